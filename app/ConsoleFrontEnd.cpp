@@ -1,0 +1,68 @@
+#include "app/ConsoleFrontEnd.h"
+
+#include "app/Startup.h"
+#include "common/Responses.h"
+#include "common/Text.h"
+#include "config/LearnBase.h"
+#include "config/Reload.h"
+#include "config/Settings.h"
+#include "config/SettingsStore.h"
+#include "interpreter/Dispatch.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace malvory {
+
+namespace {
+
+// Console input may hold bytes that are not UTF-8; they become U+FFFD instead of cutting the line.
+std::wstring DecodeConsoleLine(std::string_view bytes)
+{
+    std::wstring text;
+    while (!bytes.empty()) {
+        bool complete = false;
+        std::wstring part = DecodeUtf8(bytes, &complete);
+        text += part;
+        if (complete)
+            break;
+        size_t consumed = EncodeUtf8(part).size();
+        text.push_back(L'\uFFFD');
+        bytes.remove_prefix(consumed + 1);
+    }
+    return text;
+}
+
+void PrintLine(std::FILE* stream, const std::wstring& text)
+{
+    std::string bytes = EncodeUtf8(text);
+    bytes.push_back('\n');
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+int RunConsole()
+{
+    SettingsStore& settings = TheSettings();
+    PrepareSettings(settings);
+    BindShowResponse([](const std::wstring& text) { PrintLine(stdout, text); });
+    // The console has no learning window: an unknown alias gets its reply only.
+    BindOfferToLearn(nullptr);
+    if (!LoadConfiguration(settings))
+        PrintLine(stderr, std::wstring(kSettingsNotFoundText));
+    settings.loading = false;
+
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        ExecuteCommand(settings, DecodeConsoleLine(line));
+    }
+    WaitForLearnedCommands();
+    return 0;
+}
+
+} // namespace malvory

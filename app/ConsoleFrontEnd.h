@@ -1,0 +1,9 @@
+#pragma once
+
+namespace malvory {
+
+// Reads lines from standard input and handles each like Enter in the prompt; every reply goes to standard
+// output on a line of its own. Returns the process exit code at the end of input.
+int RunConsole();
+
+} // namespace malvory

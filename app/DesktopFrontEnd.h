@@ -1,0 +1,8 @@
+#pragma once
+
+namespace malvory {
+
+// Runs the desktop front end until the terminal window closes; returns the process exit code.
+int RunDesktop(int argc, char** argv);
+
+} // namespace malvory

@@ -1,0 +1,13 @@
+#include "app/DesktopFrontEnd.h"
+
+#include <cstdio>
+
+namespace malvory {
+
+int RunDesktop(int, char**)
+{
+    std::fputs("malvory: the desktop front end is not part of this build; use --console\n", stderr);
+    return 2;
+}
+
+} // namespace malvory

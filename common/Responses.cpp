@@ -1,0 +1,42 @@
+#include "common/Responses.h"
+
+#include <utility>
+
+namespace malvory {
+
+namespace {
+ResponseHandler& ShowHandler()
+{
+    static ResponseHandler handler;
+    return handler;
+}
+ResponseHandler& LearnHandler()
+{
+    static ResponseHandler handler;
+    return handler;
+}
+} // namespace
+
+void BindShowResponse(ResponseHandler handler)
+{
+    ShowHandler() = std::move(handler);
+}
+
+void BindOfferToLearn(ResponseHandler handler)
+{
+    LearnHandler() = std::move(handler);
+}
+
+void ShowResponse(const std::wstring& text)
+{
+    if (ShowHandler())
+        ShowHandler()(text);
+}
+
+void OfferToLearn(const std::wstring& phrase)
+{
+    if (LearnHandler())
+        LearnHandler()(phrase);
+}
+
+} // namespace malvory

@@ -1,0 +1,177 @@
+#include "common/Text.h"
+
+#include <algorithm>
+
+namespace malvory {
+
+std::wstring FoldCase(std::wstring_view text)
+{
+    std::wstring folded(text);
+    for (auto& character : folded) {
+        if ((character >= L'A' && character <= L'Z') || (character >= 0x0410 && character <= 0x042F))
+            character = static_cast<wchar_t>(character + 0x20);
+    }
+    return folded;
+}
+
+bool IsWhiteSpace(wchar_t character)
+{
+    // Fixed here rather than asked of iswspace(), whose answer depends on the user's locale.
+    switch (character) {
+    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
+    case 0x1680: case 0x2028: case 0x2029: case 0x205F: case 0x3000:
+        return true;
+    default:
+        return (character >= 0x2000 && character <= 0x2006) || (character >= 0x2008 && character <= 0x200A);
+    }
+}
+
+std::wstring_view TrimView(std::wstring_view text)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (end > begin && IsWhiteSpace(text[end - 1]))
+        --end;
+    while (begin < end && IsWhiteSpace(text[begin]))
+        ++begin;
+    return text.substr(begin, end - begin);
+}
+
+std::wstring Trim(std::wstring_view text)
+{
+    return std::wstring(TrimView(text));
+}
+
+std::wstring ReplaceAll(std::wstring_view text, std::wstring_view from, std::wstring_view to)
+{
+    if (from.empty())
+        return std::wstring(text);
+    std::wstring result;
+    result.reserve(text.size());
+    size_t position = 0;
+    for (;;) {
+        size_t found = text.find(from, position);
+        if (found == std::wstring_view::npos)
+            break;
+        result.append(text.substr(position, found - position));
+        result.append(to);
+        position = found + from.size();
+    }
+    result.append(text.substr(position));
+    return result;
+}
+
+std::vector<std::wstring> Split(std::wstring_view text, wchar_t separator)
+{
+    std::vector<std::wstring> parts;
+    size_t position = 0;
+    for (;;) {
+        size_t found = text.find(separator, position);
+        if (found == std::wstring_view::npos) {
+            parts.emplace_back(text.substr(position));
+            return parts;
+        }
+        parts.emplace_back(text.substr(position, found - position));
+        position = found + 1;
+    }
+}
+
+std::wstring FillPlaceholder(std::wstring_view text, std::wstring_view argument)
+{
+    return ReplaceAll(text, L"%01", argument);
+}
+
+std::wstring DecodeUtf8(std::string_view bytes, bool* complete)
+{
+    std::wstring text;
+    text.reserve(bytes.size());
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    size_t i = 0;
+    while (i < size) {
+        unsigned char lead = data[i];
+        if (lead < 0x80) {
+            text.push_back(static_cast<wchar_t>(lead));
+            ++i;
+            continue;
+        }
+        int length;
+        char32_t value;
+        char32_t minimum;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2, value = lead & 0x1F, minimum = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3, value = lead & 0x0F, minimum = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4, value = lead & 0x07, minimum = 0x10000;
+        } else {
+            break;
+        }
+        if (i + length > size)
+            break;
+        bool valid = true;
+        for (int k = 1; k < length; ++k) {
+            unsigned char next = data[i + k];
+            if ((next & 0xC0) != 0x80) {
+                valid = false;
+                break;
+            }
+            value = (value << 6) | (next & 0x3F);
+        }
+        if (!valid || value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            break;
+        text.push_back(static_cast<wchar_t>(value));
+        i += length;
+    }
+    if (complete)
+        *complete = (i == size);
+    return text;
+}
+
+std::string EncodeUtf8(std::wstring_view text)
+{
+    std::string bytes;
+    bytes.reserve(text.size() * 2);
+    for (wchar_t character : text) {
+        auto value = static_cast<char32_t>(character);
+        if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            value = 0xFFFD;
+        if (value < 0x80) {
+            bytes.push_back(static_cast<char>(value));
+        } else if (value < 0x800) {
+            bytes.push_back(static_cast<char>(0xC0 | (value >> 6)));
+            bytes.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+        } else if (value < 0x10000) {
+            bytes.push_back(static_cast<char>(0xE0 | (value >> 12)));
+            bytes.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+        } else {
+            bytes.push_back(static_cast<char>(0xF0 | (value >> 18)));
+            bytes.push_back(static_cast<char>(0x80 | ((value >> 12) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+        }
+    }
+    return bytes;
+}
+
+namespace {
+// UTF-16 puts every character above U+FFFF (a surrogate pair, 0xD800-0xDFFF) before U+E000-U+FFFF.
+inline char32_t Utf16Weight(wchar_t character)
+{
+    auto value = static_cast<char32_t>(character);
+    return (value >= 0xE000 && value <= 0xFFFF) ? value + 0x200000 : value;
+}
+} // namespace
+
+bool Utf16Less::operator()(std::wstring_view left, std::wstring_view right) const
+{
+    const size_t common = std::min(left.size(), right.size());
+    for (size_t i = 0; i < common; ++i) {
+        if (left[i] != right[i])
+            return Utf16Weight(left[i]) < Utf16Weight(right[i]);
+    }
+    return left.size() < right.size();
+}
+
+} // namespace malvory

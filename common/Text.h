@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace malvory {
+
+// The one case fold of the system: "A"-"Z" and "А"-"Я" move 0x20 up; everything else, "Ё" included, stays.
+std::wstring FoldCase(std::wstring_view text);
+
+// White space as the C library's wide test sees it in a Unicode locale (no-break spaces excluded).
+bool IsWhiteSpace(wchar_t character);
+std::wstring_view TrimView(std::wstring_view text);
+std::wstring Trim(std::wstring_view text);
+
+// Replaces every non-overlapping occurrence of `from`, left to right; an empty `from` changes nothing.
+std::wstring ReplaceAll(std::wstring_view text, std::wstring_view from, std::wstring_view to);
+
+// Splits at every separator; empty parts (between two separators, or after a final one) count.
+std::vector<std::wstring> Split(std::wstring_view text, wchar_t separator);
+
+// Fills the reply placeholder "%01" with one argument.
+std::wstring FillPlaceholder(std::wstring_view text, std::wstring_view argument);
+
+// Decodes UTF-8 up to the first invalid sequence; `complete` tells whether the whole input was valid.
+std::wstring DecodeUtf8(std::string_view bytes, bool* complete = nullptr);
+// Encodes as UTF-8; unpaired surrogates and values above U+10FFFF become U+FFFD.
+std::string EncodeUtf8(std::wstring_view text);
+
+// Orders by UTF-16 code units, the order of every alias table.
+struct Utf16Less {
+    using is_transparent = void;
+    bool operator()(std::wstring_view left, std::wstring_view right) const;
+};
+
+} // namespace malvory

@@ -1,0 +1,322 @@
+#include "config/ConfigFiles.h"
+
+#include "common/Text.h"
+#include "config/SettingsStore.h"
+
+#include <algorithm>
+
+namespace malvory {
+
+void LocateConfigFiles(SettingsStore& settings, std::wstring_view executablePath)
+{
+    size_t slash = executablePath.find_last_of(L"\\/");
+    std::wstring folder(slash == std::wstring_view::npos ? std::wstring_view() : executablePath.substr(0, slash));
+    std::replace(folder.begin(), folder.end(), L'\\', L'/');
+    settings.exeFolder = folder;
+    settings.configFolder = folder + L"/" + std::wstring(kConfigFolderName);
+    settings.mainConfigPath =
+        settings.configFolder + std::wstring(kMainConfigBaseName) + std::wstring(kConfigExtension);
+    settings.learnBaseName = std::wstring(kLearnBaseBaseName) + std::wstring(kConfigExtension);
+}
+
+namespace {
+
+// ";" + spaces + "#" cuts the line after that ";".
+void CutEndOfLineComment(std::wstring& line)
+{
+    size_t position = 0;
+    while ((position = line.find(L';', position)) != std::wstring::npos) {
+        size_t next = position + 1;
+        while (next < line.size() && line[next] == L' ')
+            ++next;
+        if (next < line.size() && line[next] == L'#') {
+            line.resize(position + 1);
+            return;
+        }
+        ++position;
+    }
+}
+
+// Removes every "/*" + body without "*" or "/" + "*/".
+void RemoveInlineComments(std::wstring& line)
+{
+    if (line.find(L"/*") == std::wstring::npos)
+        return;
+    std::wstring result;
+    result.reserve(line.size());
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == L'/' && i + 1 < line.size() && line[i + 1] == L'*') {
+            size_t j = i + 2;
+            while (j < line.size() && line[j] != L'*' && line[j] != L'/')
+                ++j;
+            if (j + 1 < line.size() && line[j] == L'*' && line[j + 1] == L'/') {
+                i = j + 2;
+                continue;
+            }
+        }
+        result.push_back(line[i]);
+        ++i;
+    }
+    line = std::move(result);
+}
+
+// Marks the quoted stretches in which comment markers do not count.
+std::vector<bool> QuotedStretches(const std::wstring& line)
+{
+    std::vector<bool> quoted(line.size(), false);
+    size_t first = line.find(L'"');
+    if (first != std::wstring::npos) {
+        size_t last = line.rfind(L'"');
+        std::fill(quoted.begin() + static_cast<std::ptrdiff_t>(first),
+                  quoted.begin() + static_cast<std::ptrdiff_t>(last) + 1, true);
+    }
+    size_t firstSingle = std::wstring::npos;
+    size_t lastSingle = std::wstring::npos;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == L'\'' && !quoted[i]) {
+            if (firstSingle == std::wstring::npos)
+                firstSingle = i;
+            lastSingle = i;
+        }
+    }
+    if (firstSingle != std::wstring::npos) {
+        for (size_t i = firstSingle; i <= lastSingle; ++i)
+            quoted[i] = true;
+    }
+    return quoted;
+}
+
+bool MarkerAt(const std::wstring& line, const std::vector<bool>& quoted, size_t i, wchar_t first, wchar_t second)
+{
+    return i + 1 < line.size() && line[i] == first && line[i + 1] == second && !quoted[i] && !quoted[i + 1];
+}
+
+void RemoveBlockComments(std::wstring& line, bool& commentOpen)
+{
+    const bool openAtStart = commentOpen;
+    if (!openAtStart && line.find(L"/*") == std::wstring::npos)
+        return;
+    const auto quoted = QuotedStretches(line);
+    size_t openPosition = std::wstring::npos;
+    size_t searchFrom = 0;
+    if (!openAtStart) {
+        for (size_t i = 0; i + 1 < line.size(); ++i) {
+            if (MarkerAt(line, quoted, i, L'/', L'*')) {
+                openPosition = i;
+                break;
+            }
+        }
+        if (openPosition == std::wstring::npos)
+            return;
+        commentOpen = true;
+        searchFrom = openPosition + 2;
+    }
+    // The last "*/" of the line closes the comment.
+    size_t closePosition = std::wstring::npos;
+    for (size_t i = searchFrom; i + 1 < line.size(); ++i) {
+        if (MarkerAt(line, quoted, i, L'*', L'/'))
+            closePosition = i;
+    }
+    std::wstring kept = openAtStart ? std::wstring() : line.substr(0, openPosition);
+    if (closePosition != std::wstring::npos) {
+        commentOpen = false;
+        kept += line.substr(closePosition + 2);
+    }
+    line = std::move(kept);
+}
+
+bool StartsWith(std::wstring_view text, std::wstring_view prefix)
+{
+    return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
+}
+
+wchar_t AsciiLower(wchar_t character)
+{
+    return (character >= L'A' && character <= L'Z') ? static_cast<wchar_t>(character + 0x20) : character;
+}
+
+// Matches "\@([ ]*)include([ ]*)\((.*)\)([ ]*)\;" against the whole line; returns group 3 on a match.
+std::optional<std::wstring_view> MatchInclude(std::wstring_view line, bool ignoreCase)
+{
+    if (line.empty() || line[0] != L'@')
+        return std::nullopt;
+    size_t i = 1;
+    while (i < line.size() && line[i] == L' ')
+        ++i;
+    constexpr std::wstring_view kWord = L"include";
+    if (line.size() - i < kWord.size())
+        return std::nullopt;
+    for (size_t k = 0; k < kWord.size(); ++k) {
+        wchar_t character = ignoreCase ? AsciiLower(line[i + k]) : line[i + k];
+        if (character != kWord[k])
+            return std::nullopt;
+    }
+    i += kWord.size();
+    while (i < line.size() && line[i] == L' ')
+        ++i;
+    if (i >= line.size() || line[i] != L'(')
+        return std::nullopt;
+    const size_t nameBegin = i + 1;
+    // The greedy (.*) runs to the last ")" that is followed by spaces and the final ";".
+    if (line.back() != L';')
+        return std::nullopt;
+    size_t end = line.size() - 1;
+    while (end > nameBegin && line[end - 1] == L' ')
+        --end;
+    if (end <= nameBegin || line[end - 1] != L')')
+        return std::nullopt;
+    return line.substr(nameBegin, end - 1 - nameBegin);
+}
+
+} // namespace
+
+std::wstring StripComments(std::wstring_view text, bool& commentOpen)
+{
+    std::wstring line(TrimView(text));
+    if (line.empty() || line[0] == L'#')
+        return {};
+    CutEndOfLineComment(line);
+    RemoveInlineComments(line);
+    RemoveBlockComments(line, commentOpen);
+    return line;
+}
+
+namespace {
+
+struct ReadingGuard {
+    std::vector<std::wstring>& stack;
+    ~ReadingGuard() { stack.pop_back(); }
+};
+
+void AppendInclude(SettingsStore& settings, std::wstring_view line, const FileSource& files,
+                   std::vector<std::wstring>& output)
+{
+    // Only the lower-case word yields a name; otherwise the whole line is taken as the name.
+    auto exactName = MatchInclude(line, false);
+    std::wstring name = exactName ? Trim(*exactName) : std::wstring(line);
+    std::wstring path = settings.configFolder + name;
+    if (!files.Exists(path))
+        return;
+    std::wstring identity = files.Identity(path);
+    const auto& reading = settings.filesBeingRead;
+    if (reading.size() >= kMaxIncludeDepth || std::find(reading.begin(), reading.end(), identity) != reading.end())
+        return;
+    auto content = files.Read(path);
+    if (!content)
+        return;
+    auto lines = ReadConfigFile(settings, *content, files, identity);
+    output.insert(output.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+}
+
+} // namespace
+
+std::vector<std::wstring> ExpandConfigLines(SettingsStore& settings, std::vector<std::wstring> lines,
+                                            const FileSource& files)
+{
+    for (auto& line : lines)
+        line = StripComments(line, settings.commentState);
+
+    std::vector<std::wstring> output;
+    output.reserve(lines.size());
+    for (auto& raw : lines) {
+        if (raw.empty())
+            continue;
+        std::wstring_view line = TrimView(raw);
+        if (line.empty())
+            continue;
+        if (MatchInclude(line, true)) {
+            AppendInclude(settings, line, files, output);
+        } else if (line.front() == L'(' && line.back() == L'{') {
+            std::wstring name;
+            for (wchar_t character : line) {
+                if (character != L'(' && character != L'{' && character != L' ' && character != L'"')
+                    name.push_back(character);
+            }
+            settings.groupStack.push_back(std::move(name));
+        } else if (line.front() == L'}' && line.back() == L')') {
+            if (!settings.groupStack.empty())
+                settings.groupStack.pop_back();
+        } else if (!settings.groupStack.empty() && line.front() == L'[') {
+            std::wstring prefixed = L"[";
+            for (const auto& group : settings.groupStack) {
+                prefixed += group;
+                prefixed += L'_';
+            }
+            prefixed.append(line.substr(1));
+            output.push_back(std::move(prefixed));
+        } else {
+            output.emplace_back(line.size() == raw.size() ? std::move(raw) : std::wstring(line));
+        }
+    }
+    return output;
+}
+
+std::vector<std::wstring> ReadConfigFile(SettingsStore& settings, std::string_view bytes, const FileSource& files,
+                                         const std::wstring& path)
+{
+    // Invalid UTF-8 ends the file; what came before it, its last partial line included, is used.
+    std::wstring text = DecodeUtf8(bytes);
+    std::vector<std::wstring> lines;
+    size_t position = 0;
+    while (position <= text.size()) {
+        size_t end = text.find(L'\n', position);
+        if (end == std::wstring::npos)
+            end = text.size();
+        std::wstring_view line = TrimView(std::wstring_view(text).substr(position, end - position));
+        if (!line.empty())
+            lines.emplace_back(line);
+        position = end + 1;
+    }
+    if (!settings.learnBaseIncluded) {
+        lines.push_back(L"@include( " + settings.learnBaseName + L" );");
+        settings.learnBaseIncluded = true;
+    }
+    settings.filesBeingRead.push_back(path);
+    ReadingGuard guard{settings.filesBeingRead};
+    return ExpandConfigLines(settings, std::move(lines), files);
+}
+
+std::optional<std::pair<std::wstring, std::wstring>> ParseEntryLine(std::wstring_view text)
+{
+    std::wstring_view line = TrimView(text);
+    if (line.empty() || line.front() != L'[')
+        return std::nullopt;
+    bool semicolonSeen = false;
+    for (size_t position = 0; position + 1 < line.size(); ++position) {
+        if (semicolonSeen && line[position] == L'#') {
+            // The "#" and the character just before it go with everything after.
+            line = TrimView(line.substr(0, position == 0 ? 0 : position - 1));
+            break;
+        }
+        if (line[position] == L';')
+            semicolonSeen = true;
+    }
+    if (line.empty() || line.back() != L';')
+        return std::nullopt;
+    size_t close = line.find(L']');
+    std::wstring key;
+    size_t valueBegin;
+    if (close == std::wstring_view::npos) {
+        valueBegin = 1;
+    } else {
+        key = std::wstring(line.substr(1, close - 1));
+        valueBegin = close;
+    }
+    constexpr std::wstring_view kSeparators = L"] =:-";
+    while (valueBegin < line.size() && kSeparators.find(line[valueBegin]) != std::wstring_view::npos)
+        ++valueBegin;
+    std::wstring_view value = line.substr(std::min(valueBegin, line.size()));
+    if (!value.empty() && value.back() == L';')
+        value.remove_suffix(1);
+    key = Trim(key);
+    for (auto& character : key) {
+        if (character >= L'a' && character <= L'z')
+            character = static_cast<wchar_t>(character - 0x20);
+        else if (character == L'.' || character == L'/')
+            character = L'_';
+    }
+    return std::make_pair(std::move(key), Trim(value));
+}
+
+} // namespace malvory

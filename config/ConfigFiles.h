@@ -1,0 +1,41 @@
+#pragma once
+
+#include "config/FileSource.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace malvory {
+
+struct SettingsStore;
+
+inline constexpr std::wstring_view kConfigFolderName = L"conf/";
+inline constexpr std::wstring_view kConfigExtension = L".xcfg";
+inline constexpr std::wstring_view kMainConfigBaseName = L"xConfig";
+inline constexpr std::wstring_view kLearnBaseBaseName = L"xConfig.learnbase";
+
+// Includes nested deeper than this are dropped, a backstop beside the cycle check.
+inline constexpr size_t kMaxIncludeDepth = 64;
+
+// Fills exeFolder, configFolder, mainConfigPath and learnBaseName from the executable's full path.
+void LocateConfigFiles(SettingsStore& settings, std::wstring_view executablePath);
+
+// Expands one file's bytes into logical lines: decode, trim, add the learned-base include to the first file
+// of a load, then ExpandConfigLines. `path` names the file for include-cycle detection (may be empty).
+std::vector<std::wstring> ReadConfigFile(SettingsStore& settings, std::string_view bytes,
+                                         const FileSource& files = DiskFiles(), const std::wstring& path = {});
+
+// Removes comments, splices includes and prefixes grouped keys; updates the loader state in `settings`.
+std::vector<std::wstring> ExpandConfigLines(SettingsStore& settings, std::vector<std::wstring> lines,
+                                            const FileSource& files = DiskFiles());
+
+// Splits an entry line «[KEY] = value;» into the normalised key and the value; nothing if not an entry.
+std::optional<std::pair<std::wstring, std::wstring>> ParseEntryLine(std::wstring_view line);
+
+// Removes the comments of one line (end-of-line, inline and block), carrying the block state.
+std::wstring StripComments(std::wstring_view line, bool& commentOpen);
+
+} // namespace malvory

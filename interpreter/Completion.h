@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace malvory {
+
+struct SettingsStore;
+class AliasTable;
+
+// The first word (trimmed, folded) and the rest (trimmed, not folded) of a text; both empty without a space.
+std::pair<std::wstring, std::wstring> SplitFirstWord(std::wstring_view text);
+
+// Lists «verb alias» + "\n\r" for every key that begins with the rest of the text, in table order, and sets
+// settings.completion to the first of them (empty when none matched).
+std::wstring BuildSuggestions(SettingsStore& settings, std::wstring_view text, const AliasTable& table);
+
+// Shows the suggestions for the prompt's whole text on the response line.
+void SuggestCompletion(SettingsStore& settings, std::wstring_view promptText);
+
+inline constexpr std::wstring_view kSuggestionSeparator = L"\n\r";
+
+} // namespace malvory

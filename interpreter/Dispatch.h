@@ -1,0 +1,29 @@
+#pragma once
+
+#include "config/FileSource.h"
+
+#include <string>
+#include <string_view>
+
+namespace malvory {
+
+struct SettingsStore;
+class AliasTable;
+
+// Whether the folded word equals one of the folded "|"-separated words of the list (empty words count).
+bool ListContains(std::wstring_view list, std::wstring_view word);
+
+// The target of the phrase when the table holds it exactly.
+bool LookupTarget(const AliasTable& table, const std::wstring& phrase, std::wstring& target);
+
+// How a line was handled; the front ends only need the reply, tests look at the branch.
+enum class CommandBranch { Ignored, CommandPrompt, Calendar, Reload, Launch, Stop, Search, Learn, Unknown };
+
+// Normalises one line, carries out what it asks and shows exactly one reply; blank lines are ignored.
+CommandBranch ExecuteCommand(SettingsStore& settings, std::wstring line, const FileSource& files = DiskFiles());
+
+inline constexpr std::wstring_view kCommandPromptWord = L"cmd";
+inline constexpr std::wstring_view kCommandPromptReply = L"Запускаю командную строку ...";
+inline constexpr std::wstring_view kUnknownCommandReply = L"Команды \"%01\" не существует";
+
+} // namespace malvory

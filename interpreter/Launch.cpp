@@ -1,0 +1,82 @@
+#include "interpreter/Launch.h"
+
+#include "common/Shell.h"
+#include "common/Text.h"
+#include "config/SettingsStore.h"
+
+namespace malvory {
+
+std::wstring ShellErrorText(int code)
+{
+    switch (code) {
+    case 0: return L"The operating system is out of memory or resources ...";
+    case 2: return L"The specified file was not found ...";
+    case 3: return L"The specified path was not found ...";
+    case 5: return L"The operating system denied access to the specified file ...";
+    case 8: return L"There was not enough memory to complete the operation ...";
+    case 11: return L"The .exe file is invalid (non-Win32 .exe or error in .exe image) ...";
+    case 26: return L"A sharing violation occurred ...";
+    case 27: return L"The file name association is incomplete or invalid ...";
+    case 28: return L"The DDE transaction could not be completed because the request timed out ...";
+    case 29: return L"The DDE transaction failed ...";
+    case 30:
+        return L"The DDE transaction could not be completed because other DDE transactions were being processed ...";
+    case 31:
+        return L"There is no application associated with the given file name extension. This error will also be "
+               L"returned if you attempt to print a file that is not printable ...";
+    case 32: return L"The specified DLL was not found ...";
+    default: return L"Unknown Error #1 ...";
+    }
+}
+
+std::wstring ReplacePronouns(std::wstring_view text)
+{
+    std::wstring result(text);
+    for (const auto& pair : Split(kPronounPairs, L'|')) {
+        size_t arrow = pair.find(L'>');
+        if (arrow == std::wstring::npos)
+            continue;
+        result = ReplaceAll(result, std::wstring_view(pair).substr(0, arrow),
+                            std::wstring_view(pair).substr(arrow + 1));
+    }
+    return result;
+}
+
+std::wstring LaunchTarget(const std::wstring& target, const std::wstring& argument, LaunchKind kind)
+{
+    std::wstring file = target;
+    std::wstring parameters;
+    size_t exe = target.find(L".exe");
+    if (exe != std::wstring::npos && exe > 0) {
+        file = target.substr(0, exe + 4);
+        parameters = target.size() > exe + 5 ? target.substr(exe + 5) : std::wstring();
+    }
+    int result = CurrentShell().Open(file, parameters);
+    if (result <= 32)
+        return ShellErrorText(result);
+    std::wstring_view reply = kind == LaunchKind::Launch ? L"Открываю %01 ..." : L"Останавливаю %01 ...";
+    return ReplacePronouns(FillPlaceholder(reply, argument));
+}
+
+std::wstring OpenSearch(const SettingsStore& settings, const std::wstring& argument)
+{
+    std::wstring templateText = settings.searchTargets.Lookup(L"main_search").value_or(std::wstring());
+    std::wstring words = argument;
+    const std::wstring_view firstWord = std::wstring_view(argument).substr(0, argument.find(L' '));
+    settings.searchTargets.VisitAll([&](const std::wstring& key, const std::wstring& target) {
+        bool chosen = key == firstWord ||
+                      (argument.size() > key.size() && argument.starts_with(key) && argument[key.size()] == L' ');
+        if (!chosen)
+            return true;
+        templateText = target;
+        words = argument.size() > key.size() ? argument.substr(key.size() + 1) : std::wstring();
+        return false;
+    });
+    if (templateText.empty())
+        return L"Ошибка при запуске поиска";
+    (void)CurrentShell().Open(ReplaceAll(templateText, L"%search_word%", words), L"");
+    std::wstring quoted = words.empty() ? std::wstring() : L" по запросу \"" + words + L"\"";
+    return FillPlaceholder(L"Открываю поиск%01 ...", quoted);
+}
+
+} // namespace malvory

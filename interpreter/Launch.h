@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace malvory {
+
+struct SettingsStore;
+
+enum class LaunchKind { Launch, Stop };
+
+inline constexpr std::wstring_view kPronounPairs = L"мои>Ваши|мой>Ваш|мою>Вашу";
+
+// The reply for a failed shell open by its result code.
+std::wstring ShellErrorText(int code);
+
+// Turns the user's first-person possessives into the polite second person, inside words too.
+std::wstring ReplacePronouns(std::wstring_view text);
+
+// Opens a target (split into file and parameters at its first ".exe") and returns the reply.
+std::wstring LaunchTarget(const std::wstring& target, const std::wstring& argument, LaunchKind kind);
+
+// Chooses a search template for the argument, opens it and returns the reply.
+std::wstring OpenSearch(const SettingsStore& settings, const std::wstring& argument);
+
+} // namespace malvory
