@@ -126,11 +126,6 @@ void RemoveBlockComments(std::wstring& line, bool& commentOpen)
     line = std::move(kept);
 }
 
-bool StartsWith(std::wstring_view text, std::wstring_view prefix)
-{
-    return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
-}
-
 wchar_t AsciiLower(wchar_t character)
 {
     return (character >= L'A' && character <= L'Z') ? static_cast<wchar_t>(character + 0x20) : character;
