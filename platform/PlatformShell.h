@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/Shell.h"
+
+#include <chrono>
+#include <string>
+
+namespace malvory {
+
+// The desktop's "open" action. Programs start detached with their parameters split by shell quoting
+// (nothing is expanded, no shell runs); documents, folders and addresses go to the default handler.
+class PlatformShell final : public Shell {
+public:
+    // How long Open waits for the default handler's verdict before taking its silence as success.
+    explicit PlatformShell(std::chrono::milliseconds handlerWait = std::chrono::seconds(2));
+
+    // Returns 42 once the target has started; otherwise 2, 3, 5, 8, 11, 26, 31 or 0 as the shell would.
+    int Open(const std::wstring& file, const std::wstring& parameters) override;
+    // Starts the desktop's terminal emulator; a failure is not reported.
+    void OpenCommandPrompt() override;
+
+private:
+    std::chrono::milliseconds m_handlerWait;
+};
+
+} // namespace malvory

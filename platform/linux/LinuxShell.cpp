@@ -1,0 +1,202 @@
+#include "platform/PlatformShell.h"
+
+#include "common/Text.h"
+#include "platform/CommandLine.h"
+#include "platform/linux/LinuxPathLookup.h"
+#include "platform/linux/LinuxSpawn.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace malvory {
+
+namespace {
+
+// Result codes of the shell's open action.
+constexpr int kStarted = 42;
+constexpr int kOutOfResources = 0;
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kAccessDenied = 5;
+constexpr int kOutOfMemory = 8;
+constexpr int kBadFormat = 11;
+constexpr int kSharingViolation = 26;
+constexpr int kNoAssociation = 31;
+
+// exec reports back quickly unless the file system hangs; this only keeps such a hang finite.
+constexpr std::chrono::seconds kProgramStartWait{10};
+
+constexpr const char* kHandler = "xdg-open";
+
+int CodeForStartError(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return kFileNotFound;
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+        return kPathNotFound;
+    case EACCES:
+    case EPERM:
+        return kAccessDenied;
+    case ENOMEM:
+    case E2BIG:
+        return kOutOfMemory;
+    case ENOEXEC:
+    case ELIBBAD:
+    case EISDIR:
+    case EINVAL:
+        return kBadFormat;
+    case ETXTBSY:
+        return kSharingViolation;
+    default:
+        return kOutOfResources;
+    }
+}
+
+// A scheme of two or more characters; "C:" is a drive, not an address.
+bool IsAddress(std::wstring_view text)
+{
+    auto isLetter = [](wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); };
+    auto isDigit = [](wchar_t c) { return c >= L'0' && c <= L'9'; };
+    if (text.empty() || !isLetter(text[0]))
+        return false;
+    size_t index = 1;
+    while (index < text.size() &&
+           (isLetter(text[index]) || isDigit(text[index]) || text[index] == L'+' || text[index] == L'-' ||
+            text[index] == L'.'))
+        ++index;
+    return index >= 2 && index < text.size() && text[index] == L':';
+}
+
+std::vector<std::string> EncodeAll(const std::vector<std::wstring>& texts, size_t skip = 0)
+{
+    std::vector<std::string> encoded;
+    for (size_t index = skip; index < texts.size(); ++index)
+        encoded.push_back(EncodeUtf8(texts[index]));
+    return encoded;
+}
+
+int StartProgram(const std::string& path, const std::string& name, const std::vector<std::string>& parameters)
+{
+    std::vector<std::string> arguments{name};
+    arguments.insert(arguments.end(), parameters.begin(), parameters.end());
+    const SpawnOutcome outcome = SpawnDetached(path, arguments, SpawnWatch::StartOnly, kProgramStartWait);
+    return outcome.kind == SpawnOutcome::Kind::Failed ? CodeForStartError(outcome.value) : kStarted;
+}
+
+int OpenWithHandler(const std::string& target, const std::vector<std::string>& parameters,
+                    std::chrono::milliseconds wait)
+{
+    const std::string handler = FindProgramOnPath(kHandler);
+    if (handler.empty())
+        return kNoAssociation;
+    std::vector<std::string> arguments{kHandler, target};
+    arguments.insert(arguments.end(), parameters.begin(), parameters.end());
+    const SpawnOutcome outcome = SpawnDetached(handler, arguments, SpawnWatch::Exit, wait);
+    switch (outcome.kind) {
+    case SpawnOutcome::Kind::Running:
+        return kStarted;
+    case SpawnOutcome::Kind::Exited:
+        return WIFEXITED(outcome.value) && WEXITSTATUS(outcome.value) == 0 ? kStarted : kNoAssociation;
+    case SpawnOutcome::Kind::Failed:
+        break;
+    }
+    const int code = CodeForStartError(outcome.value);
+    return code == kOutOfMemory || code == kOutOfResources ? code : kNoAssociation;
+}
+
+// "Path not found" when the text names a folder that is not there, "file not found" otherwise.
+int NotFoundCode(const std::string& target, int statError)
+{
+    if (statError == ENOTDIR || statError == ELOOP || statError == ENAMETOOLONG)
+        return kPathNotFound;
+    const size_t slash = target.rfind('/');
+    if (slash == std::string::npos)
+        return kFileNotFound;
+    const std::string folder = slash == 0 ? std::string("/") : target.substr(0, slash);
+    struct stat info = {};
+    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? kFileNotFound : kPathNotFound;
+}
+
+} // namespace
+
+PlatformShell::PlatformShell(std::chrono::milliseconds handlerWait) : m_handlerWait(handlerWait) {}
+
+int PlatformShell::Open(const std::wstring& file, const std::wstring& parameters)
+{
+    if (file.empty())
+        return kFileNotFound;
+    const std::string target = EncodeUtf8(file);
+    const std::vector<std::string> extra = EncodeAll(SplitCommandLine(parameters));
+    if (IsAddress(file))
+        return OpenWithHandler(target, extra, m_handlerWait);
+
+    const bool isPath = target.find('/') != std::string::npos;
+    if (!isPath) {
+        if (const std::string program = FindProgramOnPath(target); !program.empty())
+            return StartProgram(program, target, extra);
+    }
+
+    struct stat info = {};
+    int statError = 0;
+    if (stat(target.c_str(), &info) == 0) {
+        const bool executable = S_ISREG(info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+        if (!executable)
+            return OpenWithHandler(target, extra, m_handlerWait);
+        // A bare name runs only from PATH, as in a shell; one in the current folder is treated as not found.
+        if (isPath)
+            return StartProgram(target, target, extra);
+        statError = ENOENT;
+    } else {
+        statError = errno;
+        if (statError == EACCES)
+            return kAccessDenied;
+        if (statError == ENOMEM)
+            return kOutOfMemory;
+    }
+
+    // "firefox --private-window": the whole text names nothing, so its first word is the program.
+    const std::vector<std::wstring> words = SplitCommandLine(file);
+    if (!words.empty() && (words.size() > 1 || words.front() != file)) {
+        const std::string name = EncodeUtf8(words.front());
+        if (const std::string program = ResolveProgram(name); !program.empty()) {
+            std::vector<std::string> arguments = EncodeAll(words, 1);
+            arguments.insert(arguments.end(), extra.begin(), extra.end());
+            return StartProgram(program, name, arguments);
+        }
+    }
+    return NotFoundCode(target, statError);
+}
+
+void PlatformShell::OpenCommandPrompt()
+{
+    std::string name = "x-terminal-emulator";
+    std::string program = FindProgramOnPath(name);
+    std::vector<std::string> parameters;
+    if (program.empty()) {
+        // $TERMINAL may carry its own options, as in "kitty --single-instance".
+        const char* terminal = std::getenv("TERMINAL");
+        const std::vector<std::wstring> words = SplitCommandLine(DecodeUtf8(terminal ? terminal : ""));
+        if (!words.empty()) {
+            name = EncodeUtf8(words.front());
+            program = ResolveProgram(name);
+            parameters = EncodeAll(words, 1);
+        }
+    }
+    if (program.empty()) {
+        name = "xterm";
+        program = FindProgramOnPath(name);
+        parameters.clear();
+    }
+    if (!program.empty())
+        (void)StartProgram(program, name, parameters);
+}
+
+} // namespace malvory

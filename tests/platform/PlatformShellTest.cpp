@@ -1,0 +1,276 @@
+#include "platform/PlatformShell.h"
+
+#include "common/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace malvory {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kEndMarker = "<end>";
+
+// Restores one environment variable, set or unset, when the test ends.
+class ScopedVariable {
+public:
+    explicit ScopedVariable(const char* name) : m_name(name)
+    {
+        if (const char* value = std::getenv(name))
+            m_previous = value;
+    }
+    ~ScopedVariable()
+    {
+        if (m_previous)
+            setenv(m_name, m_previous->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+    void Set(const std::string& value) { setenv(m_name, value.c_str(), 1); }
+    void Unset() { unsetenv(m_name); }
+    std::string Previous() const { return m_previous.value_or(""); }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_previous;
+};
+
+void WriteFile(const fs::path& path, const std::string& content, fs::perms permissions)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+    fs::permissions(path, permissions);
+}
+
+fs::path RecordPath(const fs::path& program)
+{
+    return program.string() + ".record";
+}
+
+// A stand-in program that writes its arguments one per line, then an end marker, beside itself.
+void MakeRecorder(const fs::path& program, const std::string& beforeExit = "")
+{
+    WriteFile(program,
+              "#!/bin/sh\n{ for argument in \"$@\"; do printf '%s\\n' \"$argument\"; done; printf '%s\\n' '" +
+                  std::string(kEndMarker) + "'; } > '" + RecordPath(program).string() + "'\n" + beforeExit,
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
+// The recorded arguments once the record is complete; nothing if it does not appear in time.
+std::optional<std::vector<std::string>> WaitForRecord(const fs::path& program)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream input(RecordPath(program));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(input, line);)
+            lines.push_back(line);
+        if (!lines.empty() && lines.back() == kEndMarker) {
+            lines.pop_back();
+            return lines;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+}
+
+std::string Substitute(std::string text, const std::string& folder)
+{
+    for (size_t at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}", at + folder.size()))
+        text.replace(at, 5, folder);
+    return text;
+}
+
+class PlatformShellTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/malvory-shell-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_folder = pattern;
+        m_path.Set(m_folder.string() + ":" + m_path.Previous());
+
+        for (const char* name : {"progA", "progB", "sub dir/progC"})
+            MakeRecorder(m_folder / name);
+        // A handler that cannot open "nohandler:" addresses, as xdg-open reports a missing association.
+        MakeRecorder(m_folder / "xdg-open", "case \"$1\" in nohandler:*) exit 4;; esac\n");
+        WriteFile(m_folder / "notes.txt", "text\n", fs::perms::owner_read | fs::perms::owner_write);
+        WriteFile(m_folder / "my notes.txt", "text\n", fs::perms::owner_read | fs::perms::owner_write);
+        WriteFile(m_folder / "garbage", std::string("\x7f\x01\x02 not a program\n"), fs::perms::owner_all);
+        fs::create_directories(m_folder / "docs");
+    }
+
+    void TearDown() override
+    {
+        // Every start is re-parented away; a child left here would become a zombie of the caller.
+        errno = 0;
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+        EXPECT_EQ(errno, ECHILD);
+        std::error_code ignored;
+        fs::permissions(m_folder / "locked", fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(m_folder, ignored);
+    }
+
+    std::wstring Text(const std::string& text) const { return DecodeUtf8(Substitute(text, m_folder.string())); }
+
+    fs::path m_folder;
+    ScopedVariable m_path{"PATH"};
+    PlatformShell m_shell{std::chrono::seconds(20)};
+};
+
+struct OpenCase {
+    const char* name;
+    const char* file;
+    const char* parameters;
+    int expectedCode;
+    const char* recorder; // Relative to the test folder; null when nothing may start.
+    std::vector<std::string> arguments;
+};
+
+const OpenCase kOpenCases[] = {
+    {"ExecutablePathWithQuotedParameters", "{dir}/progA", "-x \"two words\" 'single $HOME' plain\\ space $HOME ~ *",
+     42, "progA", {"-x", "two words", "single $HOME", "plain space", "$HOME", "~", "*"}},
+    {"CyrillicParameters", "{dir}/progA", "'мои документы' ёж", 42, "progA", {"мои документы", "ёж"}},
+    {"BareNameOnPath", "progB", "--one two", 42, "progB", {"--one", "two"}},
+    {"FirstWordOnPath", "progA --flag x", "", 42, "progA", {"--flag", "x"}},
+    {"FirstWordWithParameters", "progB --flag", "'y z'", 42, "progB", {"--flag", "y z"}},
+    {"FirstWordExecutablePath", "{dir}/progA -q", "", 42, "progA", {"-q"}},
+    {"QuotedProgramPathWithSpace", "'{dir}/sub dir/progC' -v", "", 42, "sub dir/progC", {"-v"}},
+    {"AddressToHandler", "https://example.org/a b?q=1", "", 42, "xdg-open", {"https://example.org/a b?q=1"}},
+    {"MailAddressToHandler", "mailto:someone@example.org", "", 42, "xdg-open", {"mailto:someone@example.org"}},
+    {"FolderToHandler", "{dir}/docs", "", 42, "xdg-open", {"{dir}/docs"}},
+    {"DocumentToHandler", "{dir}/notes.txt", "", 42, "xdg-open", {"{dir}/notes.txt"}},
+    {"DocumentWithParameters", "{dir}/my notes.txt", "-p '2 3'", 42, "xdg-open", {"{dir}/my notes.txt", "-p", "2 3"}},
+    {"HandlerRefuses", "nohandler:x", "", 31, "xdg-open", {"nohandler:x"}},
+    {"EmptyTarget", "", "", 2, nullptr, {}},
+    {"MissingFile", "{dir}/missing", "", 2, nullptr, {}},
+    {"MissingBareName", "no-such-program-here", "", 2, nullptr, {}},
+    {"MissingBareNameWithWords", "no-such-program-here --x", "-y", 2, nullptr, {}},
+    {"DriveLetterIsNotAnAddress", "c:notes", "", 2, nullptr, {}},
+    {"MissingFolder", "{dir}/nodir/prog", "", 3, nullptr, {}},
+    {"MissingFolderWithWords", "{dir}/nodir/prog --x", "", 3, nullptr, {}},
+    {"FileUsedAsFolder", "{dir}/notes.txt/prog", "", 3, nullptr, {}},
+    {"NotAnExecutableFormat", "{dir}/garbage", "-x", 11, nullptr, {}},
+};
+
+class PlatformShellOpen : public PlatformShellTest, public testing::WithParamInterface<OpenCase> {};
+
+TEST_P(PlatformShellOpen, StartsTheRightProgramOrReportsTheCode)
+{
+    const OpenCase& c = GetParam();
+    EXPECT_EQ(m_shell.Open(Text(c.file), Text(c.parameters)), c.expectedCode);
+    if (!c.recorder) {
+        for (const auto& entry : fs::recursive_directory_iterator(m_folder))
+            EXPECT_NE(entry.path().extension(), ".record") << entry.path() << " shows that something started";
+        return;
+    }
+    std::vector<std::string> expected;
+    for (const auto& argument : c.arguments)
+        expected.push_back(Substitute(argument, m_folder.string()));
+    EXPECT_EQ(WaitForRecord(m_folder / c.recorder), expected);
+}
+
+std::string OpenCaseName(const testing::TestParamInfo<OpenCase>& param)
+{
+    return param.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, PlatformShellOpen, testing::ValuesIn(kOpenCases), OpenCaseName);
+
+TEST_F(PlatformShellTest, WithoutHandlerDocumentsAndAddressesHaveNoAssociation)
+{
+    fs::remove(m_folder / "xdg-open");
+    m_path.Set(m_folder.string());
+    for (const char* target : {"https://example.org", "{dir}/notes.txt", "{dir}/docs"}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(m_shell.Open(Text(target), L""), 31);
+    }
+}
+
+TEST_F(PlatformShellTest, HandlerThatNeverReturnsCountsAsStarted)
+{
+    // Waiting for this handler's exit would hang the test far beyond its time limit.
+    const fs::path handlerIdentity = m_folder / "handlerIdentity";
+    MakeRecorder(m_folder / "xdg-open", "printf '%s\\n' $$ '" + std::string(kEndMarker) + "' > '" +
+                                            RecordPath(handlerIdentity).string() + "'\nexec sleep 600\n");
+    PlatformShell shell(std::chrono::milliseconds(200));
+    EXPECT_EQ(shell.Open(L"https://example.org", L""), 42);
+    EXPECT_EQ(WaitForRecord(m_folder / "xdg-open"), std::vector<std::string>{"https://example.org"});
+
+    const auto identity = WaitForRecord(handlerIdentity);
+    ASSERT_TRUE(identity && identity->size() == 1);
+    kill(static_cast<pid_t>(std::stol(identity->front())), SIGKILL);
+}
+
+TEST_F(PlatformShellTest, RefusedPermissionIsAccessDenied)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root passes every permission check";
+    MakeRecorder(m_folder / "locked/progA");
+    fs::permissions(m_folder / "locked", fs::perms::none);
+    // Executable for others only: the owner may not run it.
+    WriteFile(m_folder / "othersOnly", "#!/bin/sh\n", fs::perms::owner_read | fs::perms::others_exec);
+    for (const char* target : {"{dir}/locked/progA", "{dir}/locked/progA --x", "{dir}/othersOnly"}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(m_shell.Open(Text(target), L""), 5);
+    }
+}
+
+struct PromptCase {
+    const char* name;
+    std::vector<const char*> programs;
+    const char* terminalVariable; // Null for unset.
+    const char* expectedProgram;
+    std::vector<std::string> arguments;
+};
+
+const PromptCase kPromptCases[] = {
+    {"TerminalEmulatorFirst", {"x-terminal-emulator", "myterm", "xterm"}, "myterm", "x-terminal-emulator", {}},
+    {"TerminalVariableWithOptions", {"myterm", "xterm"}, "myterm --hold 'a b'", "myterm", {"--hold", "a b"}},
+    {"TerminalVariableAsPath", {"xterm"}, "{dir}/bin/other/myterm", "other/myterm", {}},
+    {"XtermLast", {"xterm"}, nullptr, "xterm", {}},
+    {"XtermWhenTerminalVariableIsMissing", {"xterm"}, "not-installed", "xterm", {}},
+};
+
+TEST_F(PlatformShellTest, CommandPromptStartsTheDesktopTerminal)
+{
+    ScopedVariable terminal("TERMINAL");
+    for (const auto& c : kPromptCases) {
+        SCOPED_TRACE(c.name);
+        // A folder of its own per row, so the real system's terminals stay out of the way.
+        const fs::path bin = m_folder / c.name / "bin";
+        for (const char* program : c.programs)
+            MakeRecorder(bin / program);
+        MakeRecorder(bin / "other/myterm");
+        m_path.Set(bin.string());
+        if (c.terminalVariable)
+            terminal.Set(Substitute(c.terminalVariable, (m_folder / c.name).string()));
+        else
+            terminal.Unset();
+
+        m_shell.OpenCommandPrompt();
+        EXPECT_EQ(WaitForRecord(bin / c.expectedProgram), c.arguments);
+    }
+}
+
+} // namespace
+} // namespace malvory
