@@ -29,7 +29,7 @@ constexpr std::array<const wchar_t*, 12> kEnglishMonth = {
     L"July",    L"August",   L"September", L"October", L"November", L"December",
 };
 
-// The weekday table of Part 5.2, keyed by the English full weekday name.
+// Russian weekday names, keyed by the English full weekday name.
 struct WeekdayName {
     std::wstring_view english;
     const wchar_t* russian;
@@ -112,16 +112,16 @@ bool ToLocalTime(std::time_t instant, std::tm& fields)
     return localtime_r(&instant, &fields) != nullptr;
 }
 
-// One conversion specification that this file does not expand itself, given to the C library in the "C"
+// One conversion that this file does not expand itself, given to the C library in the "C"
 // locale, so that its result is what strftime would give there, whatever the process locale is.
-std::wstring ExpandInCLocale(std::wstring_view specification, const std::tm& fields)
+std::wstring ExpandInCLocale(std::wstring_view conversion, const std::tm& fields)
 {
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     if (cLocale == static_cast<locale_t>(nullptr))
-        return std::wstring(specification);
+        return std::wstring(conversion);
     // A leading sentinel makes every result non-empty, so that 0 means only "buffer too small".
     std::wstring format = L"#";
-    format.append(specification);
+    format.append(conversion);
     constexpr size_t kLargestBuffer = size_t{1} << 16;
     for (size_t capacity = 64; capacity <= kLargestBuffer; capacity *= 4) {
         std::wstring buffer(capacity, L'\0');
@@ -129,8 +129,8 @@ std::wstring ExpandInCLocale(std::wstring_view specification, const std::tm& fie
         if (length > 0)
             return buffer.substr(1, length - 1);
     }
-    // A field width beyond any sensible size: the specification stays as written.
-    return std::wstring(specification);
+    // A field width beyond any sensible size: the conversion stays as written.
+    return std::wstring(conversion);
 }
 
 bool IsStrftimeFlag(wchar_t character)

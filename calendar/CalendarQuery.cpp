@@ -11,7 +11,7 @@ namespace malvory {
 
 namespace {
 
-// The time-stamp format passed for every kind; only TimePoint uses it (Part 5.2).
+// The time-stamp format passed for every kind; only TimePoint uses it.
 constexpr const wchar_t* kTimeStampFormat = L"Текущее время %Y, %A, %B %d, %X";
 
 struct QuestionRow {
@@ -19,7 +19,7 @@ struct QuestionRow {
     CalendarQuestionKind kind;
 };
 
-// The question table of Part 5.1, in the order of testing: the first row that matches the whole line decides.
+// The question table, in the order of testing: the first row that matches the whole line decides.
 // Perl syntax, case-sensitive, no other options; compiled once on first use.
 const std::array<QuestionRow, 6>& QuestionTable()
 {

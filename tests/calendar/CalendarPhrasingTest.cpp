@@ -1,4 +1,4 @@
-// Part 5.2: wording the calendar answers in Russian.
+// Wording the calendar answers in Russian.
 #include "calendar/CalendarPhrasing.h"
 #include "calendar/CalendarQuery.h"
 

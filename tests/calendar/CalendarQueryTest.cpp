@@ -1,4 +1,4 @@
-// Part 5.1: recognising the six calendar questions.
+// Recognising the six calendar questions.
 #include "calendar/CalendarPhrasing.h"
 #include "calendar/CalendarQuery.h"
 #include "common/Text.h"
