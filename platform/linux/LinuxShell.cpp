@@ -68,9 +68,8 @@ bool IsAddress(std::wstring_view text)
     if (text.empty() || !isLetter(text[0]))
         return false;
     size_t index = 1;
-    while (index < text.size() &&
-           (isLetter(text[index]) || isDigit(text[index]) || text[index] == L'+' || text[index] == L'-' ||
-            text[index] == L'.'))
+    while (index < text.size() && (isLetter(text[index]) || isDigit(text[index]) || text[index] == L'+' ||
+                                   text[index] == L'-' || text[index] == L'.'))
         ++index;
     return index >= 2 && index < text.size() && text[index] == L':';
 }

@@ -130,7 +130,10 @@ protected:
         fs::remove_all(m_folder, ignored);
     }
 
-    std::wstring Text(const std::string& text) const { return DecodeUtf8(Substitute(text, m_folder.string())); }
+    std::wstring Text(const std::string& text) const
+    {
+        return DecodeUtf8(Substitute(text, m_folder.string()));
+    }
 
     fs::path m_folder;
     ScopedVariable m_path{"PATH"};
@@ -146,9 +149,11 @@ struct OpenCase {
     std::vector<std::string> arguments;
 };
 
+// clang-format off
 const OpenCase kOpenCases[] = {
-    {"ExecutablePathWithQuotedParameters", "{dir}/progA", "-x \"two words\" 'single $HOME' plain\\ space $HOME ~ *",
-     42, "progA", {"-x", "two words", "single $HOME", "plain space", "$HOME", "~", "*"}},
+    {"ExecutablePathWithQuotedParameters", "{dir}/progA",
+     "-x \"two words\" 'single $HOME' plain\\ space $HOME ~ *", 42, "progA",
+     {"-x", "two words", "single $HOME", "plain space", "$HOME", "~", "*"}},
     {"CyrillicParameters", "{dir}/progA", "'мои документы' ёж", 42, "progA", {"мои документы", "ёж"}},
     {"BareNameOnPath", "progB", "--one two", 42, "progB", {"--one", "two"}},
     {"FirstWordOnPath", "progA --flag x", "", 42, "progA", {"--flag", "x"}},
@@ -156,10 +161,12 @@ const OpenCase kOpenCases[] = {
     {"FirstWordExecutablePath", "{dir}/progA -q", "", 42, "progA", {"-q"}},
     {"QuotedProgramPathWithSpace", "'{dir}/sub dir/progC' -v", "", 42, "sub dir/progC", {"-v"}},
     {"AddressToHandler", "https://example.org/a b?q=1", "", 42, "xdg-open", {"https://example.org/a b?q=1"}},
-    {"MailAddressToHandler", "mailto:someone@example.org", "", 42, "xdg-open", {"mailto:someone@example.org"}},
+    {"MailAddressToHandler", "mailto:someone@example.org", "", 42,
+     "xdg-open", {"mailto:someone@example.org"}},
     {"FolderToHandler", "{dir}/docs", "", 42, "xdg-open", {"{dir}/docs"}},
     {"DocumentToHandler", "{dir}/notes.txt", "", 42, "xdg-open", {"{dir}/notes.txt"}},
-    {"DocumentWithParameters", "{dir}/my notes.txt", "-p '2 3'", 42, "xdg-open", {"{dir}/my notes.txt", "-p", "2 3"}},
+    {"DocumentWithParameters", "{dir}/my notes.txt", "-p '2 3'", 42,
+     "xdg-open", {"{dir}/my notes.txt", "-p", "2 3"}},
     {"HandlerRefuses", "nohandler:x", "", 31, "xdg-open", {"nohandler:x"}},
     {"EmptyTarget", "", "", 2, nullptr, {}},
     {"MissingFile", "{dir}/missing", "", 2, nullptr, {}},
@@ -171,6 +178,12 @@ const OpenCase kOpenCases[] = {
     {"FileUsedAsFolder", "{dir}/notes.txt/prog", "", 3, nullptr, {}},
     {"NotAnExecutableFormat", "{dir}/garbage", "-x", 11, nullptr, {}},
 };
+// clang-format on
+
+void PrintTo(const OpenCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class PlatformShellOpen : public PlatformShellTest, public testing::WithParamInterface<OpenCase> {};
 
@@ -243,13 +256,16 @@ struct PromptCase {
     std::vector<std::string> arguments;
 };
 
+// clang-format off
 const PromptCase kPromptCases[] = {
-    {"TerminalEmulatorFirst", {"x-terminal-emulator", "myterm", "xterm"}, "myterm", "x-terminal-emulator", {}},
+    {"TerminalEmulatorFirst", {"x-terminal-emulator", "myterm", "xterm"}, "myterm",
+     "x-terminal-emulator", {}},
     {"TerminalVariableWithOptions", {"myterm", "xterm"}, "myterm --hold 'a b'", "myterm", {"--hold", "a b"}},
     {"TerminalVariableAsPath", {"xterm"}, "{dir}/bin/other/myterm", "other/myterm", {}},
     {"XtermLast", {"xterm"}, nullptr, "xterm", {}},
     {"XtermWhenTerminalVariableIsMissing", {"xterm"}, "not-installed", "xterm", {}},
 };
+// clang-format on
 
 TEST_F(PlatformShellTest, CommandPromptStartsTheDesktopTerminal)
 {
