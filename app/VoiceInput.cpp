@@ -1,0 +1,33 @@
+#include "app/VoiceInput.h"
+
+#include "common/VoiceHooks.h"
+#include "config/SettingsStore.h"
+#include "interpreter/Dispatch.h"
+#include "platform/linux/voice/AlsaCapture.h"
+#include "platform/linux/voice/LinuxChildProcessRunner.h"
+#include "speech/SpeechCapture.h"
+#include "speech/SpeechRecognizer.h"
+#include "speech/VoiceFlow.h"
+
+namespace malvory {
+
+namespace {
+
+struct VoiceInput {
+    AlsaCapture device;
+    LinuxChildProcessRunner runner;
+    SpeechCapture capture{device};
+    SpeechRecognizer recognizer{TheSettings(), runner,
+                                [](const std::wstring& phrase) { ExecuteCommand(TheSettings(), phrase); }};
+    VoiceFlow flow{capture, recognizer};
+};
+
+} // namespace
+
+void InstallVoiceInput()
+{
+    static VoiceInput voiceInput;
+    BindVoiceHandler(&voiceInput.flow);
+}
+
+} // namespace malvory

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace malvory {
+
+// What the saved answer of the recognition service says.
+struct RecognitionAnswer {
+    enum class Kind {
+        Phrase,        // `text` is the phrase of the first variant line, verbatim.
+        NoPhrase,      // Recognised, but no line has the variant's form.
+        NotRecognised, // success is 0.
+        Malformed,     // Not XML, or no integer success; `text` is the last non-empty line, bytes widened.
+        Unreadable,    // The file cannot be opened.
+    };
+    Kind kind = Kind::Unreadable;
+    std::wstring text;
+};
+
+// Reads the answer file at `path`. Never throws; a hostile file costs time and memory in proportion to its size.
+RecognitionAnswer ReadRecognitionAnswer(const std::string& path);
+
+} // namespace malvory

@@ -1,0 +1,31 @@
+#include "speech/SpeechCapture.h"
+
+#include "platform/AudioCapture.h"
+
+#include <algorithm>
+
+namespace malvory {
+
+void SpeechCapture::StartCapture()
+{
+    m_buffer.assign(kCaptureBufferBytes, 0);
+    const CaptureFormat format{m_waveFormat.channels, static_cast<int>(m_waveFormat.samplesPerSecond),
+                               m_waveFormat.bitsPerSample};
+    m_deviceRunning = static_cast<bool>(m_device.Start(format, m_buffer));
+    m_bRecording = true;
+}
+
+void SpeechCapture::StopCapture()
+{
+    if (!m_bRecording)
+        return;
+    const std::size_t recorded = m_deviceRunning ? std::min(m_device.Stop(), m_buffer.size()) : 0;
+    m_deviceRunning = false;
+    m_bRecording = false;
+    m_buffer.resize(recorded);
+    // A file that cannot be written shows up later as a request that fails; no message of its own.
+    (void)WriteWaveFile(kSpeechWaveFile, m_waveFormat, m_buffer);
+    m_buffer = {};
+}
+
+} // namespace malvory

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace malvory {
+
+struct SettingsStore;
+class ChildProcessRunner;
+
+inline constexpr std::wstring_view kMissingKeyMessage = L"В конфигурации отсутствует ключ [opt_app_config_magickey]";
+inline constexpr std::wstring_view kAnswerUnreadableMessage =
+    L"Ошибка при записи команды. Возможно нет связи с микрофоном";
+inline constexpr std::wstring_view kRepeatCommandMessage = L"Повторите команду";
+inline constexpr std::wstring_view kUnexpectedErrorMessage = L"Непредвиденная ошибка. Попробуйте ещё раз";
+inline constexpr std::wstring_view kCurlMissingMessage = L"Не удалось запустить curl. Установите curl и повторите команду";
+inline constexpr std::wstring_view kServiceSilentMessage = L"Сервис распознавания не ответил. Попробуйте ещё раз";
+inline constexpr std::wstring_view kServiceUnreachableMessage =
+    L"Нет связи с сервисом распознавания. Попробуйте ещё раз";
+
+inline constexpr const char* kSpeechAnswerFile = "speech.xml";
+inline constexpr std::size_t kRecognitionKeyLength = 36;
+
+// `count` digits from "1" to "9"; the generator is seeded with the time in whole seconds at every call.
+std::wstring RandomDigits(int count);
+
+// The curl arguments after argument 0. The address, which carries the key, is not among them: it comes
+// on standard input.
+std::vector<std::string> CurlArguments();
+// curl's configuration on standard input: the request address for `host` with the identifier and the key.
+std::string CurlConfiguration(const std::wstring& host, const std::wstring& requestId, const std::wstring& key);
+
+// Sends "speech.wav" to the recognition service and runs the first recognised variant as if typed.
+class SpeechRecognizer {
+public:
+    using CommandSink = std::function<void(const std::wstring& phrase)>;
+
+    // `execute` receives the recognised phrase; `answerWait` bounds the whole run of curl.
+    SpeechRecognizer(SettingsStore& settings, ChildProcessRunner& runner, CommandSink execute,
+                     std::chrono::milliseconds answerWait = std::chrono::seconds(15));
+
+    // Shows one message or runs the phrase, then deletes "speech.xml" and "speech.wav" from the current
+    // directory, whatever the outcome.
+    void RecognizeSpeech();
+
+private:
+    void SendAndRead();
+
+    SettingsStore& m_settings;
+    ChildProcessRunner& m_runner;
+    CommandSink m_execute;
+    std::chrono::milliseconds m_answerWait;
+};
+
+} // namespace malvory
