@@ -1,0 +1,119 @@
+#include "common/Pattern.h"
+#include "common/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace malvory {
+namespace {
+
+struct FoldCase_ {
+    const wchar_t* input;
+    const wchar_t* expected;
+};
+
+TEST(FoldCase, FoldsOnlyLatinAndBasicCyrillicCapitals)
+{
+    const FoldCase_ cases[] = {
+        {L"ABCXYZ", L"abcxyz"},
+        {L"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ", L"абвгдежзийклмнопрстуфхцчшщъыьэюя"},
+        {L"ЁЛКА", L"Ёлка"},
+        {L"ЄІЇЎ ÄÖÜ", L"ЄІЇЎ ÄÖÜ"},
+        {L"already lower 123", L"already lower 123"},
+        {L"", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(EncodeUtf8(c.input));
+        EXPECT_EQ(FoldCase(c.input), c.expected);
+    }
+}
+
+TEST(Trim, RemovesOuterWhiteSpaceOnly)
+{
+    const FoldCase_ cases[] = {
+        {L"  ls ", L"ls"}, {L"\tls\r\n", L"ls"}, {L"", L""}, {L" \t\v\f ", L""},
+        {L"a  b", L"a  b"}, {L"\u3000x\u2028", L"x"},
+        // No-break spaces are not white space for the C library either.
+        {L"\u00A0x", L"\u00A0x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(EncodeUtf8(c.input));
+        EXPECT_EQ(Trim(c.input), c.expected);
+    }
+}
+
+TEST(Split, KeepsEmptyParts)
+{
+    EXPECT_EQ(Split(L"a||b|", L'|'), (std::vector<std::wstring>{L"a", L"", L"b", L""}));
+    EXPECT_EQ(Split(L"", L'|'), (std::vector<std::wstring>{L""}));
+}
+
+TEST(ReplaceAll, IsLeftToRightAndNonOverlapping)
+{
+    EXPECT_EQ(ReplaceAll(L"aaa", L"aa", L"b"), L"ba");
+    EXPECT_EQ(ReplaceAll(L"%01 and %01", L"%01", L"x"), L"x and x");
+    EXPECT_EQ(ReplaceAll(L"abc", L"", L"x"), L"abc");
+}
+
+struct Utf8Case {
+    std::string bytes;
+    std::wstring text;
+    bool complete;
+};
+
+TEST(DecodeUtf8, StopsAtTheFirstInvalidSequence)
+{
+    const Utf8Case cases[] = {
+        {"plain", L"plain", true},
+        {"\xD0\xBF\xD1\x80\xD0\xB8", L"при", true},
+        {"\xF0\x9F\x98\x80", L"\U0001F600", true},
+        {"ab\xFF" "cd", L"ab", false},
+        {"ab\xD0", L"ab", false},                   // truncated sequence
+        {"a\xC0\xAF", L"a", false},                  // overlong
+        {"a\xED\xA0\x80", L"a", false},              // surrogate
+        {"a\xF4\x90\x80\x80", L"a", false},          // above U+10FFFF
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        bool complete = !c.complete;
+        EXPECT_EQ(DecodeUtf8(c.bytes, &complete), c.text);
+        EXPECT_EQ(complete, c.complete);
+    }
+}
+
+TEST(EncodeUtf8, RoundTripsEveryPlane)
+{
+    const std::wstring text = L"a\u00E9\u0416\u20AC\U0001F600\uFFFF";
+    EXPECT_EQ(DecodeUtf8(EncodeUtf8(text)), text);
+}
+
+TEST(Utf16Less, OrdersCharactersAboveFfffBeforePrivateUseAndSpecials)
+{
+    Utf16Less less;
+    // In UTF-16 a surrogate pair (0xD800...) sorts before U+E000-U+FFFF.
+    EXPECT_TRUE(less(L"\U0001F600", L"\uE000"));
+    EXPECT_FALSE(less(L"\uFFFD", L"\U0001F600"));
+    EXPECT_TRUE(less(L"\u0444", L"\U0001F600"));
+    EXPECT_TRUE(less(L"ab", L"abc"));
+    EXPECT_FALSE(less(L"abc", L"abc"));
+    std::set<std::wstring, Utf16Less> ordered{L"\uFF01", L"\U00010000", L"z", L"\uD7FF"};
+    EXPECT_EQ(std::vector<std::wstring>(ordered.begin(), ordered.end()),
+              (std::vector<std::wstring>{L"z", L"\uD7FF", L"\U00010000", L"\uFF01"}));
+}
+
+TEST(CachedPattern, InvalidOrRunawayPatternsMatchNothing)
+{
+    CachedPattern pattern;
+    EXPECT_TRUE(pattern.MatchWhole(L"^(a|b)$", L"a"));
+    EXPECT_FALSE(pattern.MatchWhole(L"(unbalanced", L"(unbalanced"));
+    EXPECT_FALSE(pattern.MatchWhole(L"[", L"["));
+    // Exponential backtracking makes the matcher give up, which must not escape as an exception.
+    EXPECT_FALSE(pattern.MatchWhole(L"(a*)*b", std::wstring(40, L'a')));
+    std::vector<std::wstring> groups;
+    ASSERT_TRUE(pattern.MatchWhole(L"(x)([ ]{1})(.*)", L"x rest", &groups));
+    EXPECT_EQ(groups, (std::vector<std::wstring>{L"x rest", L"x", L" ", L"rest"}));
+}
+
+} // namespace
+} // namespace malvory

@@ -1,0 +1,188 @@
+#include "common/Text.h"
+#include "config/ConfigFiles.h"
+#include "config/SettingsStore.h"
+#include "support/MemoryFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace malvory {
+namespace {
+
+using Lines = std::vector<std::wstring>;
+
+struct EntryCase {
+    const wchar_t* line;
+    bool isEntry;
+    const wchar_t* key;
+    const wchar_t* value;
+};
+
+TEST(ParseEntryLine, FollowsTheEntryGrammar)
+{
+    const EntryCase cases[] = {
+        {L"[SKIN_COLOR_APP_BG] = #2D2D30;", true, L"SKIN_COLOR_APP_BG", L"#2D2D30"},
+        {L"[skin_color_app_bg]:#2D2D30;", true, L"SKIN_COLOR_APP_BG", L"#2D2D30"},
+        {L"  [KEY] = value;  ", true, L"KEY", L"value"},
+        {L"[KEY] = a#b;", true, L"KEY", L"a#b"},
+        // After a ";" the first "#" cuts the line together with the character before it.
+        {L"[KEY] = a; x #y", false, L"", L""},
+        {L"[KEY] = a;x#;", true, L"KEY", L"a"},
+        {L"[KEY] = a;\t# tab", true, L"KEY", L"a"},
+        {L"[KEY] = -5;", true, L"KEY", L"5"},
+        {L"[KEY] ]=:- =value;", true, L"KEY", L"value"},
+        {L"[KEY]\t=\tvalue;", true, L"KEY", L"=\tvalue"},
+        {L"[run.notepad/x] = notepad.exe;", true, L"RUN_NOTEPAD_X", L"notepad.exe"},
+        {L"[RUN_Блокнот] = a;", true, L"RUN_Блокнот", L"a"},
+        {L"[ RUN_spaced ]   =   v   ;", true, L"RUN_SPACED", L"v"},
+        {L"[KEY] = value", false, L"", L""},
+        {L"KEY = value;", false, L"", L""},
+        {L"", false, L"", L""},
+        {L"[KEY];", true, L"KEY", L""},
+        {L"[KEY] = ;", true, L"KEY", L""},
+        {L"[RUN_] = x;", true, L"RUN_", L"x"},
+        // Without "]" the key is empty, which no key matches.
+        {L"[KEY = value;", true, L"", L"KEY = value"},
+        {L"[KEY] = C:\\Tools\\app.exe -x;", true, L"KEY", L"C:\\Tools\\app.exe -x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(EncodeUtf8(c.line));
+        auto entry = ParseEntryLine(c.line);
+        ASSERT_EQ(entry.has_value(), c.isEntry);
+        if (entry) {
+            EXPECT_EQ(entry->first, c.key);
+            EXPECT_EQ(entry->second, c.value);
+        }
+    }
+}
+
+struct CommentCase {
+    const wchar_t* line;
+    bool openBefore;
+    const wchar_t* kept;
+    bool openAfter;
+};
+
+TEST(StripComments, HandlesEveryCommentForm)
+{
+    const CommentCase cases[] = {
+        {L"# whole line", false, L"", false},
+        {L"   # indented", false, L"", false},
+        {L"[K] = v; # note", false, L"[K] = v;", false},
+        {L"[K] = v;# note", false, L"[K] = v;", false},
+        {L"[K] = v;\t# tab is not cut here", false, L"[K] = v;\t# tab is not cut here", false},
+        {L"[K] = /* inline */v;", false, L"[K] = v;", false},
+        {L"[K] = v; /* note", false, L"[K] = v; ", true},
+        {L"/*", false, L"", true},
+        {L"inside", true, L"", true},
+        {L"b */ kept", true, L" kept", false},
+        // The last "*/" closes; a "/*" after it opens nothing.
+        {L"b */ x; */ y", true, L" y", false},
+        {L"d */ y; /* e", true, L" y; /* e", false},
+        {L"a /* b */ c", false, L"a  c", false},
+        {L"a /* x*y */ c", false, L"a  c", false},
+        {L"\"/*\" [K] = v;", false, L"\"/*\" [K] = v;", false},
+        {L"'/*' [K] = v;", false, L"'/*' [K] = v;", false},
+        {L"/*/ still open", false, L"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(EncodeUtf8(c.line));
+        bool open = c.openBefore;
+        EXPECT_EQ(StripComments(c.line, open), c.kept);
+        EXPECT_EQ(open, c.openAfter);
+    }
+}
+
+class LoaderTest : public ::testing::Test {
+protected:
+    SettingsStore settings;
+    test::MemoryFiles files;
+
+    void SetUp() override { LocateConfigFiles(settings, L"/opt/malvory/malvory"); }
+    void Add(const std::wstring& name, const std::string& content) { files.files[L"/opt/malvory/conf/" + name] = content; }
+    Lines Read(const std::string& mainContent)
+    {
+        settings.learnBaseIncluded = false;
+        settings.groupStack.clear();
+        return ReadConfigFile(settings, mainContent, files, L"main");
+    }
+};
+
+TEST_F(LoaderTest, LocatesFilesBesideTheExecutable)
+{
+    EXPECT_EQ(settings.exeFolder, L"/opt/malvory");
+    EXPECT_EQ(settings.configFolder, L"/opt/malvory/conf/");
+    EXPECT_EQ(settings.mainConfigPath, L"/opt/malvory/conf/xConfig.xcfg");
+    EXPECT_EQ(settings.learnBaseName, L"xConfig.learnbase.xcfg");
+    SettingsStore windows;
+    LocateConfigFiles(windows, L"C:\\Tools\\Malvory\\malvory.exe");
+    EXPECT_EQ(windows.configFolder, L"C:/Tools/Malvory/conf/");
+}
+
+TEST_F(LoaderTest, DropsBlankAndCommentLinesAndTrims)
+{
+    EXPECT_EQ(Read("\n  \r\n# only comments\n\t[K] = v;  \r\n"), (Lines{L"[K] = v;"}));
+}
+
+TEST_F(LoaderTest, SplicesIncludesInPlaceAndAppendsTheLearnedBaseLast)
+{
+    Add(L"a.xcfg", "[A] = 1;\n");
+    Add(L"sub/b.xcfg", "[B] = 2;\n");
+    Add(L"xConfig.learnbase.xcfg", "\n[run_l] = x;");
+    EXPECT_EQ(Read("[X] = 0;\n@include( a.xcfg );\n@ include ( sub/b.xcfg ) ; # note\n[Y] = 3;\n"),
+              (Lines{L"[X] = 0;", L"[A] = 1;", L"[B] = 2;", L"[Y] = 3;", L"[run_l] = x;"}));
+}
+
+TEST_F(LoaderTest, DropsIncludesThatNameNoUsableFile)
+{
+    Add(L"up.xcfg", "[UP] = 1;\n");
+    Add(L"q.xcfg", "[Q] = 1;\n");
+    EXPECT_EQ(Read("@INCLUDE( up.xcfg );\n@Include(up.xcfg);\n@include( \"q.xcfg\" );\n@include( missing.xcfg );\n"),
+              Lines{});
+}
+
+TEST_F(LoaderTest, CutsIncludeCyclesSilently)
+{
+    Add(L"self.xcfg", "[S] = 1;\n@include( self.xcfg );\n");
+    Add(L"a.xcfg", "[A] = 1;\n@include( b.xcfg );\n");
+    Add(L"b.xcfg", "[B] = 1;\n@include( a.xcfg );\n");
+    EXPECT_EQ(Read("@include( self.xcfg );\n@include( a.xcfg );\n"), (Lines{L"[S] = 1;", L"[A] = 1;", L"[B] = 1;"}));
+}
+
+TEST_F(LoaderTest, PrefixesGroupedKeysAcrossIncludes)
+{
+    Add(L"g.xcfg", "[G] = 1;\n");
+    Add(L"open.xcfg", "(SEARCH {\n");
+    EXPECT_EQ(Read("(SKIN {\n( \"COLOR\" {\n[APP_BG] = #000000;\n})\n@include( g.xcfg );\n})\n"
+                   "})\n@include( open.xcfg );\n[hh] = u;\nplain line\n"),
+              (Lines{L"[SKIN_COLOR_APP_BG] = #000000;", L"[SKIN_G] = 1;", L"[SEARCH_hh] = u;", L"plain line"}));
+    // A group left open stays open for the learned base; ApplyConfigLines empties the stack.
+    EXPECT_EQ(settings.groupStack, Lines{L"SEARCH"});
+}
+
+TEST_F(LoaderTest, BlockCommentCarriesIntoIncludedFilesAndLaterLoads)
+{
+    Add(L"a.xcfg", "[A] = 1;\n*/ [B] = 2;\n");
+    EXPECT_EQ(Read("/* open\n@include( a.xcfg );\n"), Lines{});
+    EXPECT_TRUE(settings.commentState);
+    EXPECT_EQ(Read("[C] = 3; */ [D] = 4;\n"), Lines{L"[D] = 4;"});
+    EXPECT_FALSE(settings.commentState);
+}
+
+TEST_F(LoaderTest, InvalidUtf8EndsTheFileButKeepsThePartialLine)
+{
+    EXPECT_EQ(Read("[A] = 1;\n[B] = caf\xFF\xFE;\n[C] = 3;\n"), (Lines{L"[A] = 1;", L"[B] = caf"}));
+}
+
+TEST_F(LoaderTest, DeepIncludeChainsStopAtTheDepthLimit)
+{
+    for (size_t i = 0; i < kMaxIncludeDepth + 10; ++i)
+        Add(L"d" + std::to_wstring(i) + L".xcfg",
+            "[D" + std::to_string(i) + "] = 1;\n@include( d" + std::to_string(i + 1) + ".xcfg );\n");
+    auto lines = Read("@include( d0.xcfg );\n");
+    EXPECT_LT(lines.size(), kMaxIncludeDepth + 1);
+    EXPECT_GT(lines.size(), kMaxIncludeDepth / 2);
+    EXPECT_EQ(lines.front(), L"[D0] = 1;");
+}
+
+} // namespace
+} // namespace malvory

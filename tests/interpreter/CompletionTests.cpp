@@ -1,0 +1,90 @@
+#include "common/Text.h"
+#include "config/Settings.h"
+#include "config/SettingsStore.h"
+#include "interpreter/Completion.h"
+#include "support/RecordingShell.h"
+
+#include <gtest/gtest.h>
+
+namespace malvory {
+namespace {
+
+TEST(SplitFirstWord, NeedsASpaceAfterTheFirstCharacter)
+{
+    struct Row {
+        const wchar_t* text;
+        const wchar_t* first;
+        const wchar_t* rest;
+    };
+    const Row rows[] = {
+        {L"Открыть Бл", L"открыть", L"Бл"}, {L"  open  note pad ", L"open", L"note pad"},
+        {L"открыть", L"", L""}, {L"открыть ", L"", L""}, {L"", L"", L""}, {L"a b", L"a", L"b"},
+        {L"open\tx", L"", L""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(EncodeUtf8(row.text));
+        auto [first, rest] = SplitFirstWord(row.text);
+        EXPECT_EQ(first, row.first);
+        EXPECT_EQ(rest, row.rest);
+    }
+}
+
+class CompletionTest : public ::testing::Test {
+protected:
+    SettingsStore settings;
+    test::RecordingShell shell;
+    void SetUp() override
+    {
+        ApplyConfigLines(settings, {L"[RUN_блокнот] = a;", L"[RUN_браузер] = b;", L"[RUN_калькулятор] = c;",
+                                    L"[STOP_браузер] = k;", L"[SEARCH_котики] = s;"});
+    }
+};
+
+TEST_F(CompletionTest, ListsMatchingAliasesAndRemembersTheFirst)
+{
+    struct Row {
+        const wchar_t* typed;
+        const wchar_t* shown;
+        const wchar_t* completion;
+    };
+    const Row rows[] = {
+        {L"открыть б", L"открыть блокнот\n\rоткрыть браузер\n\r", L"открыть блокнот"},
+        {L"Открыть бл", L"открыть блокнот\n\r", L"открыть блокнот"},
+        {L"открыть  бл", L"открыть блокнот\n\r", L"открыть блокнот"},
+        {L"остановить бр", L"остановить браузер\n\r", L"остановить браузер"},
+        {L"открыть Б", L"", L""},
+        {L"открыть блокнот и", L"", L""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(EncodeUtf8(row.typed));
+        shell.responses.clear();
+        settings.completion = L"stale";
+        SuggestCompletion(settings, row.typed);
+        EXPECT_EQ(shell.responses, std::vector<std::wstring>{row.shown});
+        EXPECT_EQ(settings.completion, row.completion);
+    }
+}
+
+TEST_F(CompletionTest, OtherTextEmptiesTheLineAndKeepsTheCompletion)
+{
+    const wchar_t* typed[] = {L"открыть", L"открыть ", L"поиск ко", L"привет мир", L""};
+    for (const wchar_t* text : typed) {
+        SCOPED_TRACE(EncodeUtf8(text));
+        shell.responses.clear();
+        settings.completion = L"открыть блокнот";
+        SuggestCompletion(settings, text);
+        EXPECT_EQ(shell.responses, std::vector<std::wstring>{L""});
+        EXPECT_EQ(settings.completion, L"открыть блокнот");
+    }
+}
+
+TEST_F(CompletionTest, WalksOnlyThePrefixRangeInUtf16Order)
+{
+    ApplyConfigLines(settings, {L"[RUN_a\uFF01] = x;", L"[RUN_a\U0001F600] = y;", L"[RUN_a\u0430] = z;",
+                                L"[RUN_b] = w;"});
+    EXPECT_EQ(BuildSuggestions(settings, L"run a", settings.runTargets),
+              L"run a\u0430\n\rrun a\U0001F600\n\rrun a\uFF01\n\r");
+}
+
+} // namespace
+} // namespace malvory

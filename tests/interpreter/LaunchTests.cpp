@@ -1,0 +1,117 @@
+#include "common/Text.h"
+#include "config/Settings.h"
+#include "config/SettingsStore.h"
+#include "interpreter/Launch.h"
+#include "support/RecordingShell.h"
+
+#include <gtest/gtest.h>
+
+namespace malvory {
+namespace {
+
+using Call = test::RecordingShell::Call;
+
+struct SplitCase {
+    const wchar_t* target;
+    Call opened;
+};
+
+TEST(LaunchTarget, SplitsFileAndParametersAtTheFirstExe)
+{
+    const SplitCase cases[] = {
+        {L"C:\\Tools\\app.exe -x -y", {L"C:\\Tools\\app.exe", L"-x -y"}},
+        {L"C:\\Tools\\app.exe", {L"C:\\Tools\\app.exe", L""}},
+        {L"/t/app.exe,-d", {L"/t/app.exe", L"-d"}},
+        {L"notepad", {L"notepad", L""}},
+        {L"C:\\TOOLS\\APP.EXE -x", {L"C:\\TOOLS\\APP.EXE -x", L""}},
+        {L"taskkill.exe /IM notepad.exe /F", {L"taskkill.exe", L"/IM notepad.exe /F"}},
+        {L".exe at start", {L".exe at start", L""}},
+        {L"https://example.org/?a=1&b=2", {L"https://example.org/?a=1&b=2", L""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(EncodeUtf8(c.target));
+        test::RecordingShell shell;
+        EXPECT_EQ(LaunchTarget(c.target, L"цель", LaunchKind::Launch), L"Открываю цель ...");
+        EXPECT_EQ(shell.calls, std::vector<Call>{c.opened});
+    }
+}
+
+TEST(LaunchTarget, RepliesPolitelyOrWithTheShellError)
+{
+    struct Row {
+        int result;
+        LaunchKind kind;
+        const wchar_t* argument;
+        const wchar_t* reply;
+    };
+    const Row rows[] = {
+        {42, LaunchKind::Launch, L"мои документы", L"Открываю Ваши документы ..."},
+        {33, LaunchKind::Stop, L"мой браузер", L"Останавливаю Ваш браузер ..."},
+        {42, LaunchKind::Launch, L"мою почту", L"Открываю Вашу почту ..."},
+        {42, LaunchKind::Launch, L"мойка", L"Открываю Вашка ..."},
+        {42, LaunchKind::Launch, L"ваши письма", L"Открываю ваши письма ..."},
+        {2, LaunchKind::Launch, L"мои файлы", L"The specified file was not found ..."},
+        {3, LaunchKind::Launch, L"x", L"The specified path was not found ..."},
+        {32, LaunchKind::Stop, L"x", L"The specified DLL was not found ..."},
+        {4, LaunchKind::Launch, L"x", L"Unknown Error #1 ..."},
+        {-1, LaunchKind::Launch, L"x", L"Unknown Error #1 ..."},
+        {0, LaunchKind::Launch, L"x", L"The operating system is out of memory or resources ..."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.result);
+        test::RecordingShell shell;
+        shell.result = row.result;
+        EXPECT_EQ(LaunchTarget(L"target", row.argument, row.kind), row.reply);
+    }
+}
+
+class SearchTest : public ::testing::Test {
+protected:
+    SettingsStore settings;
+    test::RecordingShell shell;
+    void Engines(std::vector<std::wstring> lines) { ApplyConfigLines(settings, lines); }
+};
+
+TEST_F(SearchTest, ChoosesTheFirstMatchingEngineInKeyOrder)
+{
+    Engines({L"[SEARCH_main_search] = https://find.example/?q=%search_word%;",
+             L"[SEARCH_wiki] = https://w.example/%search_word%;",
+             L"[SEARCH_wiki images] = https://wi.example/%search_word%;",
+             L"[SEARCH_pics more] = https://p.example/%search_word%;",
+             L"[SEARCH_карты] = https://maps.example/%search_word%/%search_word%;"});
+    struct Row {
+        const wchar_t* argument;
+        const wchar_t* opened;
+        const wchar_t* reply;
+    };
+    const Row rows[] = {
+        {L"котики и собаки", L"https://find.example/?q=котики и собаки",
+         L"Открываю поиск по запросу \"котики и собаки\" ..."},
+        {L"wiki images cats", L"https://w.example/images cats", L"Открываю поиск по запросу \"images cats\" ..."},
+        {L"pics more dogs", L"https://p.example/dogs", L"Открываю поиск по запросу \"dogs\" ..."},
+        {L"pics more", L"https://find.example/?q=pics more", L"Открываю поиск по запросу \"pics more\" ..."},
+        {L"wiki", L"https://w.example/", L"Открываю поиск ..."},
+        {L"карты кафе", L"https://maps.example/кафе/кафе", L"Открываю поиск по запросу \"кафе\" ..."},
+        {L"картыкафе", L"https://find.example/?q=картыкафе", L"Открываю поиск по запросу \"картыкафе\" ..."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(EncodeUtf8(row.argument));
+        shell.calls.clear();
+        EXPECT_EQ(OpenSearch(settings, row.argument), row.reply);
+        EXPECT_EQ(shell.calls, (std::vector<Call>{{row.opened, L""}}));
+    }
+}
+
+TEST_F(SearchTest, WithoutATemplateNothingOpens)
+{
+    EXPECT_EQ(OpenSearch(settings, L"котики"), L"Ошибка при запуске поиска");
+    Engines({L"[SEARCH_карты] = https://maps.example/%search_word%;", L"[SEARCH_пусто] = ;"});
+    EXPECT_EQ(OpenSearch(settings, L"котики"), L"Ошибка при запуске поиска");
+    EXPECT_TRUE(shell.calls.empty());
+    // A failed open still gets the search reply: its result is not examined.
+    shell.result = 2;
+    EXPECT_EQ(OpenSearch(settings, L"карты"), L"Открываю поиск ...");
+}
+
+} // namespace
+} // namespace malvory
