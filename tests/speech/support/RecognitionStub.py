@@ -87,7 +87,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         wave_failures, data_bytes = check_wave(body, source)
         failures += wave_failures
         with open(os.path.join(FOLDER, "requests.jsonl"), "a", encoding="utf-8") as log:
-            log.write(json.dumps({"query": query, "dataBytes": data_bytes, "failures": failures}) + "\n")
+            log.write(json.dumps({"query": query, "dataBytes": data_bytes, "failures": "; ".join(failures)}) + "\n")
         if control.get("silent"):
             time.sleep(3600)
             return
