@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/FlatButton.h"
+#include "platform/Control.h"
+#include "platform/EventLoop.h"
+#include "platform/Window.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace malvory {
+
+struct SettingsStore;
+class CMalvoryApp;
+class Font;
+
+// The window shown while the configuration loads: picture, version, message line and progress strip.
+class CSplashScreen final : public WindowEvents, public ControlHost {
+public:
+    CSplashScreen(SettingsStore& settings, CMalvoryApp& app);
+    ~CSplashScreen() override;
+    CSplashScreen(const CSplashScreen&) = delete;
+    CSplashScreen& operator=(const CSplashScreen&) = delete;
+
+    [[nodiscard]] Result<bool> Create(const std::wstring& title);
+    void Place(Rect rect);
+    void Show();
+    void RedrawNow();
+    // Builds the contents, reads the configuration with messages on the way and starts timer 1.
+    void RunLoadingSequence();
+    // Hands over to the terminal and takes the splash away.
+    void FinishLoading();
+    // Moves the strip as the progress worker asks (on the user-interface thread).
+    void MoveProgressStrip(Rect rect);
+
+    std::int64_t m_nStartTime = 0;
+
+    void OnEraseBackground(Painter& painter) override;
+    void OnCommand(int id) override;
+    ControlColours ColoursFor(int id) override;
+
+private:
+    void BuildContents();
+    void SetMessage(std::wstring_view text);
+    void StartProgress();
+    void StopProgress();
+    void AnimateProgress();
+
+    SettingsStore& m_settings;
+    CMalvoryApp& m_app;
+    std::unique_ptr<Window> m_window;
+    std::shared_ptr<Font> m_font1;
+    std::shared_ptr<Font> m_font2;
+    std::shared_ptr<Font> m_font3;
+    CFlatButton m_closeButton;
+    StaticControl m_message;
+    StaticControl m_version;
+    StaticControl m_strip;
+    EventLoop::TimerId m_timer = 0;
+
+    std::thread m_progress;
+    std::mutex m_progressMutex;
+    std::condition_variable m_progressWake;
+};
+
+} // namespace malvory

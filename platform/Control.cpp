@@ -1,0 +1,114 @@
+#include "platform/Control.h"
+
+#include "platform/Font.h"
+#include "platform/Painter.h"
+
+namespace malvory {
+
+namespace {
+const std::wstring kNoText;
+}
+
+Control::~Control() = default;
+
+Result<bool> Control::CreateControl(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
+                                    bool takesMouse, bool visible, PointerShape cursor)
+{
+    m_host = &host;
+    m_id = id;
+    WindowOptions options;
+    options.style = WindowStyle::Child;
+    options.text = text;
+    options.instance = std::to_string(id);
+    options.rect = rect;
+    options.parent = &parent;
+    options.takesMouse = takesMouse;
+    options.cursor = cursor;
+    auto window = Window::Create(options, *this);
+    if (!window)
+        return window.error();
+    m_window = std::move(*window);
+    if (visible)
+        m_window->Show();
+    return true;
+}
+
+void Control::SetText(const std::wstring& text)
+{
+    if (!m_window)
+        return;
+    m_window->SetText(text);
+    m_window->Invalidate();
+}
+
+const std::wstring& Control::Text() const
+{
+    return m_window ? m_window->Text() : kNoText;
+}
+
+void Control::SetFont(std::shared_ptr<Font> font)
+{
+    m_font = std::move(font);
+    if (m_window)
+        m_window->Invalidate();
+}
+
+Rect Control::ClientRect() const
+{
+    if (!m_window)
+        return {};
+    Rect r = m_window->GetRect();
+    return {0, 0, r.Width(), r.Height()};
+}
+
+void Control::Destroy()
+{
+    m_window.reset();
+}
+
+Result<bool> ButtonControl::Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
+                                   bool visible)
+{
+    return CreateControl(parent, host, id, text, rect, true, visible, PointerShape::Hand);
+}
+
+void ButtonControl::OnPaint(Painter& painter)
+{
+    DrawItem(painter, ClientRect());
+}
+
+void ButtonControl::OnMouseDown(const MouseEvent& event)
+{
+    if (event.button == MouseButton::Left && m_enabled)
+        m_pressStarted = true;
+}
+
+void ButtonControl::OnMouseUp(const MouseEvent& event)
+{
+    if (event.button != MouseButton::Left)
+        return;
+    const bool click = m_pressStarted && m_enabled && ClientRect().Contains(event.position);
+    m_pressStarted = false;
+    // Last: the command may destroy the window that holds this button.
+    if (click)
+        Host().OnCommand(Id());
+}
+
+Result<bool> StaticControl::Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
+                                   unsigned textFormat)
+{
+    m_format = textFormat;
+    return CreateControl(parent, host, id, text, rect, false, true);
+}
+
+void StaticControl::OnPaint(Painter& painter)
+{
+    const ControlColours colours = Colours();
+    const Rect client = ClientRect();
+    if (colours.fill)
+        painter.FillRect(client, *colours.fill);
+    if (GetFont() && !Text().empty())
+        painter.DrawText(client, Text(), *GetFont(), colours.text, m_format, colours.textBackground);
+}
+
+} // namespace malvory

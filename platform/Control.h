@@ -1,0 +1,91 @@
+#pragma once
+
+#include "common/Colour.h"
+#include "common/Result.h"
+#include "platform/Window.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace malvory {
+
+class Font;
+
+// How a control draws its text, chosen by its owner per control identifier.
+struct ControlColours {
+    Colour text;
+    std::optional<Colour> textBackground;  // behind the characters' cells; none: transparent
+    std::optional<Colour> fill;            // the whole control; none: the parent's background shows
+};
+
+// The window that owns controls: receives their commands and picks their colours.
+class ControlHost {
+public:
+    virtual ~ControlHost() = default;
+    virtual void OnCommand(int id) = 0;
+    virtual ControlColours ColoursFor(int id) = 0;
+};
+
+// A child window with a numeric identifier, a text and a font. The object owns its native window.
+class Control : public WindowEvents {
+public:
+    ~Control() override;
+
+    int Id() const { return m_id; }
+    bool IsCreated() const { return m_window != nullptr; }
+    Window* GetWindow() const { return m_window.get(); }
+    virtual void SetText(const std::wstring& text);
+    const std::wstring& Text() const;
+    void SetFont(std::shared_ptr<Font> font);
+    const Font* GetFont() const { return m_font.get(); }
+    Rect ClientRect() const;
+    // Destroys the native window; the object can be created again.
+    void Destroy();
+
+protected:
+    [[nodiscard]] Result<bool> CreateControl(Window& parent, ControlHost& host, int id, const std::wstring& text,
+                                             Rect rect, bool takesMouse, bool visible,
+                                             PointerShape cursor = PointerShape::Arrow);
+    ControlHost& Host() const { return *m_host; }
+    ControlColours Colours() const { return m_host->ColoursFor(m_id); }
+
+private:
+    std::unique_ptr<Window> m_window;
+    ControlHost* m_host = nullptr;
+    std::shared_ptr<Font> m_font;
+    int m_id = 0;
+};
+
+// A push button whose owner draws it. A press and a release over the button send the command.
+class ButtonControl : public Control {
+public:
+    [[nodiscard]] Result<bool> Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
+                                      bool visible = true);
+    void SetEnabled(bool enabled) { m_enabled = enabled; }
+    bool IsEnabled() const { return m_enabled; }
+
+    void OnPaint(Painter& painter) override;
+    void OnMouseDown(const MouseEvent& event) override;
+    void OnMouseUp(const MouseEvent& event) override;
+
+protected:
+    virtual void DrawItem(Painter& painter, Rect rect) = 0;
+
+private:
+    bool m_enabled = true;
+    bool m_pressStarted = false;
+};
+
+// Text without a frame; presses go through to the parent.
+class StaticControl : public Control {
+public:
+    [[nodiscard]] Result<bool> Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
+                                      unsigned textFormat);
+    void OnPaint(Painter& painter) override;
+
+private:
+    unsigned m_format = 0;
+};
+
+} // namespace malvory

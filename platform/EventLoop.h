@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/Result.h"
+
+#include <chrono>
+#include <functional>
+
+namespace malvory {
+
+// The user-interface thread's loop: window-system traffic, posted tasks and timers, asleep otherwise.
+class EventLoop {
+public:
+    using Task = std::function<void()>;
+    using TimerId = unsigned;
+
+    // Connects to the window system; an error when there is no display to talk to.
+    [[nodiscard]] static Result<bool> Open();
+    static void Close();
+    // Runs until Quit; returns the code given to Quit.
+    static int Run();
+    static void Quit(int code);
+    // Safe from any thread: the task runs on the user-interface thread at its next turn.
+    static void Post(Task task);
+    // A timer that fires every period until stopped; runs on the user-interface thread.
+    static TimerId StartTimer(std::chrono::milliseconds period, Task onTick);
+    static void StopTimer(TimerId id);
+    // Sends everything drawn or requested so far to the window system.
+    static void Flush();
+};
+
+} // namespace malvory

@@ -1,0 +1,100 @@
+#include "platform/Font.h"
+
+#include "common/Text.h"
+#include "platform/x11/X11Painter.h"
+
+#include <cmath>
+#include <fontconfig/fontconfig.h>
+#include <map>
+#include <tuple>
+#include <unistd.h>
+
+namespace malvory {
+
+namespace {
+
+class X11Font final : public Font {
+public:
+    explicit X11Font(XftFont* font) : m_font(font) {}
+    ~X11Font() override
+    {
+        if (X11IsOpen())
+            XftFontClose(X11().display, m_font);
+    }
+    X11Font(const X11Font&) = delete;
+    X11Font& operator=(const X11Font&) = delete;
+
+    int Height() const override { return m_font->ascent + m_font->descent; }
+    int Ascent() const override { return m_font->ascent; }
+    XftFont* Native() const { return m_font; }
+
+private:
+    XftFont* m_font;
+};
+
+// Debian's fonts-wine ships a free Tahoma outside fontconfig's folders; the program's faces come from it.
+void AddWineFontsOnce()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    FcInit();
+    const char* files[] = {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"};
+    for (const char* file : files)
+        if (access(file, R_OK) == 0)
+            FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file));
+}
+
+XftFont* Open(const std::string& face, double pixelSize, int weight)
+{
+    X11Connection& x = X11();
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelSize);
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcResult result;
+    FcPattern* match = XftFontMatch(x.display, x.screen, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return nullptr;
+    XftFont* font = XftFontOpenPattern(x.display, match);
+    if (!font)
+        FcPatternDestroy(match);
+    return font;
+}
+
+} // namespace
+
+XftFont* X11FontOf(const Font& font)
+{
+    return static_cast<const X11Font&>(font).Native();
+}
+
+std::shared_ptr<Font> Font::Create(const FontSpec& spec)
+{
+    static std::map<std::tuple<std::wstring, int, int>, std::weak_ptr<Font>> cache;
+    auto key = std::make_tuple(spec.face, spec.height, spec.weight);
+    if (auto cached = cache[key].lock())
+        return cached;
+    AddWineFontsOnce();
+    const std::string face = EncodeUtf8(spec.face);
+    // The height names the cell (ascent plus descent); fontconfig sizes the em, so measure once and rescale.
+    XftFont* font = Open(face, spec.height, spec.weight);
+    if (!font)
+        return nullptr;
+    const int cell = font->ascent + font->descent;
+    if (cell > 0 && cell != spec.height) {
+        const double scaled = std::floor(spec.height * static_cast<double>(spec.height) / cell * 4 + 0.5) / 4;
+        if (XftFont* better = Open(face, scaled, spec.weight)) {
+            XftFontClose(X11().display, font);
+            font = better;
+        }
+    }
+    auto created = std::make_shared<X11Font>(font);
+    cache[key] = created;
+    return created;
+}
+
+} // namespace malvory

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/Painter.h"
+#include "platform/x11/X11Connection.h"
+
+#include <X11/Xft/Xft.h>
+
+namespace malvory {
+
+// Paints into one shared back buffer; the window copies the buffer's corner to itself afterwards.
+class X11Painter final : public Painter {
+public:
+    X11Painter(int width, int height);
+    ~X11Painter() override;
+    X11Painter(const X11Painter&) = delete;
+    X11Painter& operator=(const X11Painter&) = delete;
+
+    void FillRect(Rect rect, Colour colour) override;
+    void DrawImage(const Image& image, Point topLeft) override;
+    void DrawTextRun(Point topLeft, std::wstring_view text, const Font& font, Colour colour) override;
+    int TextWidth(std::wstring_view text, const Font& font) override;
+    void SetOrigin(Point origin) override { m_origin = origin; }
+    Point Origin() const override { return m_origin; }
+    void SetClip(Rect rect) override;
+    void ClearClip() override;
+
+    // Copies the painted area to the window.
+    void CopyTo(::Window window);
+
+    static unsigned long PixelOf(Colour colour);
+
+private:
+    void ApplyClip();
+
+    int m_width;
+    int m_height;
+    Point m_origin;
+    Rect m_clip;
+    Pixmap m_buffer;
+    GC m_gc;
+    XftDraw* m_draw;
+};
+
+// The Xft font behind a platform font.
+XftFont* X11FontOf(const Font& font);
+
+} // namespace malvory

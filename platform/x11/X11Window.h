@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/Window.h"
+#include "platform/x11/X11Connection.h"
+
+#include <vector>
+
+namespace malvory {
+
+class X11Window final : public Window {
+public:
+    X11Window(const WindowOptions& options, WindowEvents& events);
+    ~X11Window() override;
+    X11Window(const X11Window&) = delete;
+    X11Window& operator=(const X11Window&) = delete;
+
+    [[nodiscard]] bool Build();
+
+    void SetText(const std::wstring& text) override;
+    const std::wstring& Text() const override { return m_text; }
+    void SetRect(Rect rect) override;
+    Rect GetRect() const override { return m_rect; }
+    Point ScreenPosition() const override;
+    void Show() override;
+    void Hide() override;
+    bool IsVisible() const override { return m_shown; }
+    void Minimise() override;
+    bool IsMinimised() const override { return m_minimised; }
+    void Activate() override;
+    void Invalidate() override;
+    void UpdateNow() override;
+    void SetFocus() override;
+    bool HasFocus() const override;
+    void SetCursor(PointerShape cursor) override;
+    void BeginMoveDrag(Point screen) override;
+    void SetIcon(const Image& icon) override;
+    Window* Parent() const override { return m_parent; }
+
+    ::Window Xid() const { return m_xid; }
+    WindowEvents& Events() const { return m_events; }
+    bool IsDirty() const { return m_dirty; }
+    bool IsTopLevel() const { return m_style != WindowStyle::Child; }
+    void HandleEvent(XEvent& event);
+    // Paints into the back buffer and copies it to the screen; children with a hollow background get their
+    // ancestors' backgrounds first.
+    void Paint();
+
+private:
+    X11Window* TopLevel();
+    bool IsShowable() const { return m_shown && !m_rect.IsEmpty(); }
+    void UpdateMapping();
+    void PublishSizeHints();
+    void FocusTopLevel();
+    void HandleKeyPress(XKeyEvent& event);
+    void HandleButton(XButtonEvent& event, bool press);
+    void HandleMotion(XMotionEvent& event);
+    void HandleConfigure(XConfigureEvent& event);
+    void SendToWindowManager(Atom type, long a, long b, long c, long d, long e);
+
+    WindowEvents& m_events;
+    WindowStyle m_style;
+    std::string m_instance;
+    X11Window* m_parent;
+    std::vector<X11Window*> m_children;
+    ::Window m_xid = 0;
+    XIC m_inputContext = nullptr;
+    std::wstring m_text;
+    Rect m_rect;
+    bool m_takesMouse;
+    bool m_hollow;
+    PointerShape m_cursor;
+    bool m_shown = false;
+    bool m_mapped = false;
+    bool m_minimised = false;
+    bool m_dirty = true;
+    // A top-level's keyboard focus among its children, and whether it asked for the X focus before it was mapped.
+    X11Window* m_focusChild = nullptr;
+    bool m_focusOnMap = false;
+    // Moving ourselves with the pointer where no window manager does it.
+    bool m_selfDrag = false;
+    Point m_dragOffset;
+    // Double clicks.
+    Time m_lastPressTime = 0;
+    unsigned m_lastPressButton = 0;
+};
+
+} // namespace malvory
