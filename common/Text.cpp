@@ -83,15 +83,16 @@ std::wstring FillPlaceholder(std::wstring_view text, std::wstring_view argument)
 
 std::wstring DecodeUtf8(std::string_view bytes, bool* complete)
 {
-    std::wstring text;
-    text.reserve(bytes.size());
+    std::wstring text(bytes.size(), L'\0');
+    wchar_t* out = text.data();
+    size_t count = 0;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();
     size_t i = 0;
     while (i < size) {
         unsigned char lead = data[i];
         if (lead < 0x80) {
-            text.push_back(static_cast<wchar_t>(lead));
+            out[count++] = static_cast<wchar_t>(lead);
             ++i;
             continue;
         }
@@ -120,9 +121,10 @@ std::wstring DecodeUtf8(std::string_view bytes, bool* complete)
         }
         if (!valid || value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
             break;
-        text.push_back(static_cast<wchar_t>(value));
+        out[count++] = static_cast<wchar_t>(value);
         i += length;
     }
+    text.resize(count);
     if (complete)
         *complete = (i == size);
     return text;
@@ -153,25 +155,6 @@ std::string EncodeUtf8(std::wstring_view text)
         }
     }
     return bytes;
-}
-
-namespace {
-// UTF-16 puts every character above U+FFFF (a surrogate pair, 0xD800-0xDFFF) before U+E000-U+FFFF.
-inline char32_t Utf16Weight(wchar_t character)
-{
-    auto value = static_cast<char32_t>(character);
-    return (value >= 0xE000 && value <= 0xFFFF) ? value + 0x200000 : value;
-}
-} // namespace
-
-bool Utf16Less::operator()(std::wstring_view left, std::wstring_view right) const
-{
-    const size_t common = std::min(left.size(), right.size());
-    for (size_t i = 0; i < common; ++i) {
-        if (left[i] != right[i])
-            return Utf16Weight(left[i]) < Utf16Weight(right[i]);
-    }
-    return left.size() < right.size();
 }
 
 } // namespace malvory

@@ -23,6 +23,15 @@ void AliasTable::Clear()
     m_entries.clear();
 }
 
+void AliasTable::Replace(Map entries)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_entries.swap(entries);
+    }
+    // The old entries are freed here, outside the lock.
+}
+
 size_t AliasTable::Size() const
 {
     std::lock_guard lock(m_mutex);

@@ -20,6 +20,8 @@ public:
     bool Insert(const std::wstring& phrase, const std::wstring& target);
     std::optional<std::wstring> Lookup(std::wstring_view phrase) const;
     void Clear();
+    // Puts a whole new set of entries in place at once.
+    void Replace(Map entries);
     size_t Size() const;
     bool Empty() const { return Size() == 0; }
 

@@ -166,14 +166,29 @@ std::optional<std::wstring_view> MatchInclude(std::wstring_view line, bool ignor
 
 } // namespace
 
-std::wstring StripComments(std::wstring_view text, bool& commentOpen)
+namespace {
+
+void StripCommentsInPlace(std::wstring& line, bool& commentOpen)
 {
-    std::wstring line(TrimView(text));
-    if (line.empty() || line[0] == L'#')
-        return {};
-    CutEndOfLineComment(line);
+    std::wstring_view trimmed = TrimView(line);
+    if (trimmed.empty() || trimmed.front() == L'#') {
+        line.clear();
+        return;
+    }
+    if (trimmed.size() != line.size())
+        line = std::wstring(trimmed);
+    if (line.find(L'#') != std::wstring::npos)
+        CutEndOfLineComment(line);
     RemoveInlineComments(line);
     RemoveBlockComments(line, commentOpen);
+}
+
+} // namespace
+
+std::wstring StripComments(std::wstring_view text, bool& commentOpen)
+{
+    std::wstring line(text);
+    StripCommentsInPlace(line, commentOpen);
     return line;
 }
 
@@ -210,7 +225,7 @@ std::vector<std::wstring> ExpandConfigLines(SettingsStore& settings, std::vector
                                             const FileSource& files)
 {
     for (auto& line : lines)
-        line = StripComments(line, settings.commentState);
+        StripCommentsInPlace(line, settings.commentState);
 
     std::vector<std::wstring> output;
     output.reserve(lines.size());
@@ -272,30 +287,25 @@ std::vector<std::wstring> ReadConfigFile(SettingsStore& settings, std::string_vi
     return ExpandConfigLines(settings, std::move(lines), files);
 }
 
-std::optional<std::pair<std::wstring, std::wstring>> ParseEntryLine(std::wstring_view text)
+std::optional<EntryView> ParseEntryLineView(std::wstring_view text)
 {
     std::wstring_view line = TrimView(text);
     if (line.empty() || line.front() != L'[')
         return std::nullopt;
-    bool semicolonSeen = false;
-    for (size_t position = 0; position + 1 < line.size(); ++position) {
-        if (semicolonSeen && line[position] == L'#') {
-            // The "#" and the character just before it go with everything after.
-            line = TrimView(line.substr(0, position == 0 ? 0 : position - 1));
-            break;
-        }
-        if (line[position] == L';')
-            semicolonSeen = true;
+    // After a ";" the first "#" cuts the line; the "#" and the character just before it go with the rest.
+    size_t semicolon = line.find(L';');
+    if (semicolon != std::wstring_view::npos && semicolon + 2 < line.size()) {
+        size_t hash = line.substr(0, line.size() - 1).find(L'#', semicolon + 1);
+        if (hash != std::wstring_view::npos)
+            line = TrimView(line.substr(0, hash - 1));
     }
     if (line.empty() || line.back() != L';')
         return std::nullopt;
     size_t close = line.find(L']');
-    std::wstring key;
-    size_t valueBegin;
-    if (close == std::wstring_view::npos) {
-        valueBegin = 1;
-    } else {
-        key = std::wstring(line.substr(1, close - 1));
+    std::wstring_view key;
+    size_t valueBegin = 1;
+    if (close != std::wstring_view::npos) {
+        key = line.substr(1, close - 1);
         valueBegin = close;
     }
     constexpr std::wstring_view kSeparators = L"] =:-";
@@ -304,14 +314,22 @@ std::optional<std::pair<std::wstring, std::wstring>> ParseEntryLine(std::wstring
     std::wstring_view value = line.substr(std::min(valueBegin, line.size()));
     if (!value.empty() && value.back() == L';')
         value.remove_suffix(1);
-    key = Trim(key);
-    for (auto& character : key) {
+    EntryView entry{std::wstring(TrimView(key)), TrimView(value)};
+    for (auto& character : entry.key) {
         if (character >= L'a' && character <= L'z')
             character = static_cast<wchar_t>(character - 0x20);
         else if (character == L'.' || character == L'/')
             character = L'_';
     }
-    return std::make_pair(std::move(key), Trim(value));
+    return entry;
+}
+
+std::optional<std::pair<std::wstring, std::wstring>> ParseEntryLine(std::wstring_view text)
+{
+    auto entry = ParseEntryLineView(text);
+    if (!entry)
+        return std::nullopt;
+    return std::make_pair(std::move(entry->key), std::wstring(entry->value));
 }
 
 } // namespace malvory

@@ -35,6 +35,13 @@ std::vector<std::wstring> ExpandConfigLines(SettingsStore& settings, std::vector
 // Splits an entry line «[KEY] = value;» into the normalised key and the value; nothing if not an entry.
 std::optional<std::pair<std::wstring, std::wstring>> ParseEntryLine(std::wstring_view line);
 
+// The same with the value left in place: a view into `line`, valid while the line is.
+struct EntryView {
+    std::wstring key;
+    std::wstring_view value;
+};
+std::optional<EntryView> ParseEntryLineView(std::wstring_view line);
+
 // Removes the comments of one line (end-of-line, inline and block), carrying the block state.
 std::wstring StripComments(std::wstring_view line, bool& commentOpen);
 

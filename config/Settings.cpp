@@ -4,8 +4,6 @@
 #include "config/ConfigFiles.h"
 #include "config/SettingsStore.h"
 
-#include <boost/regex.hpp>
-
 #include <mutex>
 
 namespace malvory {
@@ -53,34 +51,133 @@ std::wstring ExpandAliasList(std::wstring_view value)
     return list;
 }
 
+namespace {
+
+// A reader for the two colour forms; each step is one piece of the colour patterns.
+class ColourScanner {
+public:
+    explicit ColourScanner(std::wstring_view text) : m_text(text) {}
+
+    bool AtEnd() const { return m_position == m_text.size(); }
+    void SkipSpaces()
+    {
+        while (m_position < m_text.size() && m_text[m_position] == L' ')
+            ++m_position;
+    }
+    bool Take(wchar_t expected)
+    {
+        if (m_position < m_text.size() && m_text[m_position] == expected) {
+            ++m_position;
+            return true;
+        }
+        return false;
+    }
+    bool TakeWordIgnoringCase(std::wstring_view word)
+    {
+        if (m_text.size() - m_position < word.size())
+            return false;
+        for (size_t i = 0; i < word.size(); ++i) {
+            wchar_t character = m_text[m_position + i];
+            if (character >= L'a' && character <= L'z')
+                character = static_cast<wchar_t>(character - 0x20);
+            if (character != word[i])
+                return false;
+        }
+        m_position += word.size();
+        return true;
+    }
+    // "[0-2]?[0-9]?[0-9]": one to three digits, three only when the first is 0, 1 or 2.
+    std::optional<int> TakeComponent()
+    {
+        size_t digits = 0;
+        while (m_position + digits < m_text.size() && digits < 3 && IsDigit(m_text[m_position + digits]))
+            ++digits;
+        if (digits == 3 && m_text[m_position] > L'2')
+            digits = 2;
+        if (digits == 0)
+            return std::nullopt;
+        int value = 0;
+        for (size_t i = 0; i < digits; ++i)
+            value = value * 10 + (m_text[m_position + i] - L'0');
+        m_position += digits;
+        return value;
+    }
+    std::optional<int> TakeHexDigit()
+    {
+        if (m_position >= m_text.size())
+            return std::nullopt;
+        wchar_t character = m_text[m_position];
+        int value;
+        if (IsDigit(character))
+            value = character - L'0';
+        else if (character >= L'a' && character <= L'f')
+            value = character - L'a' + 10;
+        else if (character >= L'A' && character <= L'F')
+            value = character - L'A' + 10;
+        else
+            return std::nullopt;
+        ++m_position;
+        return value;
+    }
+
+private:
+    static bool IsDigit(wchar_t character) { return character >= L'0' && character <= L'9'; }
+
+    std::wstring_view m_text;
+    size_t m_position = 0;
+};
+
+std::optional<Colour> ParseHexColour(std::wstring_view text)
+{
+    ColourScanner scanner(text);
+    if (!scanner.Take(L'#'))
+        return std::nullopt;
+    int digits[6];
+    for (int& digit : digits) {
+        scanner.SkipSpaces();
+        auto value = scanner.TakeHexDigit();
+        if (!value)
+            return std::nullopt;
+        digit = *value;
+    }
+    if (!scanner.AtEnd())
+        return std::nullopt;
+    return Colour{static_cast<std::uint8_t>(digits[0] * 16 + digits[1]),
+                  static_cast<std::uint8_t>(digits[2] * 16 + digits[3]),
+                  static_cast<std::uint8_t>(digits[4] * 16 + digits[5])};
+}
+
+std::optional<Colour> ParseRgbColour(std::wstring_view text)
+{
+    ColourScanner scanner(text);
+    if (!scanner.TakeWordIgnoringCase(L"RGB"))
+        return std::nullopt;
+    scanner.SkipSpaces();
+    if (!scanner.Take(L'('))
+        return std::nullopt;
+    int components[3];
+    for (int i = 0; i < 3; ++i) {
+        scanner.SkipSpaces();
+        auto value = scanner.TakeComponent();
+        if (!value || (i < 2 && !scanner.Take(L',')))
+            return std::nullopt;
+        // The pattern admits up to 299; only the lowest eight bits count.
+        components[i] = *value & 0xFF;
+    }
+    scanner.SkipSpaces();
+    if (!scanner.Take(L')') || !scanner.AtEnd())
+        return std::nullopt;
+    return Colour{static_cast<std::uint8_t>(components[0]), static_cast<std::uint8_t>(components[1]),
+                  static_cast<std::uint8_t>(components[2])};
+}
+
+} // namespace
+
 std::optional<Colour> ParseColour(std::wstring_view text)
 {
-    static const boost::wregex kRgb(
-        L"RGB([ ]*)\\(([ ]*)([0-2]?[0-9]?[0-9]),([ ]*)([0-2]?[0-9]?[0-9]),([ ]*)([0-2]?[0-9]?[0-9])([ ]*)\\)",
-        boost::regex::perl | boost::regex::icase);
-    static const boost::wregex kHex(L"\\#([ ]*)([a-fA-F0-9]{1})([ ]*)([a-fA-F0-9]{1})([ ]*)([a-fA-F0-9]{1})([ ]*)"
-                                    L"([a-fA-F0-9]{1})([ ]*)([a-fA-F0-9]{1})([ ]*)([a-fA-F0-9]{1})",
-                                    boost::regex::perl | boost::regex::icase);
-    const std::wstring subject(text);
-    boost::wsmatch match;
-    if (boost::regex_match(subject, match, kHex)) {
-        std::wstring digits;
-        for (wchar_t character : subject) {
-            if (character != L'#' && character != L' ')
-                digits.push_back(character);
-        }
-        auto component = [&](size_t at) {
-            return static_cast<std::uint8_t>(std::stoi(digits.substr(at, 2), nullptr, 16));
-        };
-        return Colour{component(0), component(2), component(4)};
-    }
-    if (boost::regex_match(subject, match, kRgb)) {
-        auto component = [&](int group) {
-            return static_cast<std::uint8_t>(std::stoi(match[group].str()) & 0xFF);
-        };
-        return Colour{component(3), component(5), component(7)};
-    }
-    return std::nullopt;
+    if (auto colour = ParseHexColour(text))
+        return colour;
+    return ParseRgbColour(text);
 }
 
 namespace {
@@ -99,21 +196,40 @@ bool StartsWithIgnoringCase(std::wstring_view text, std::wstring_view prefix)
     return true;
 }
 
-void AddAliases(AliasTable& table, std::wstring_view names, const std::wstring& target)
+// The alias tables of one load, filled before they replace the tables in force.
+struct LoadedTables {
+    AliasTable::Map run;
+    AliasTable::Map search;
+    AliasTable::Map stop;
+};
+
+void AddAliases(AliasTable::Map& table, std::wstring_view names, std::wstring_view target)
 {
-    for (const auto& part : Split(names, L'|')) {
-        std::wstring name = Trim(part);
-        auto split = SplitNameAndArguments(name);
-        if (split && !split->head.empty() && !split->arguments.empty()) {
-            for (const auto& argument : Split(split->arguments, L'!'))
-                table.Insert(split->head + L" " + argument, target);
+    size_t position = 0;
+    for (;;) {
+        size_t end = names.find(L'|', position);
+        std::wstring_view name =
+            TrimView(names.substr(position, end == std::wstring_view::npos ? names.npos : end - position));
+        // Without a "(" after the first character there are no arguments: the name stands as it is.
+        if (name.size() >= 2 && name.find(L'(', 1) != std::wstring_view::npos) {
+            auto split = SplitNameAndArguments(name);
+            if (split && !split->head.empty() && !split->arguments.empty()) {
+                for (const auto& argument : Split(split->arguments, L'!'))
+                    table.try_emplace(split->head + L" " + argument, target);
+            } else {
+                table.try_emplace(std::wstring(name), target);
+            }
         } else {
-            table.Insert(name, target);
+            table.try_emplace(std::wstring(name), target);
         }
+        if (end == std::wstring_view::npos)
+            return;
+        position = end + 1;
     }
 }
 
-bool ApplyAliasEntry(SettingsStore& settings, const std::wstring& key, const std::wstring& value)
+bool ApplyAliasEntry(SettingsStore& settings, LoadedTables& tables, const std::wstring& key,
+                     std::wstring_view value)
 {
     if (!StartsWithIgnoringCase(key, L"RUN_") && !StartsWithIgnoringCase(key, L"SEARCH_") &&
         !StartsWithIgnoringCase(key, L"STOP_"))
@@ -126,16 +242,16 @@ bool ApplyAliasEntry(SettingsStore& settings, const std::wstring& key, const std
     } else if (folded == L"stop_aliases") {
         settings.stopVerbs = ExpandAliasList(value);
     } else if (folded.starts_with(L"run_")) {
-        AddAliases(settings.runTargets, std::wstring_view(folded).substr(4), value);
+        AddAliases(tables.run, std::wstring_view(folded).substr(4), value);
     } else if (folded.starts_with(L"search_")) {
-        AddAliases(settings.searchTargets, std::wstring_view(folded).substr(7), value);
+        AddAliases(tables.search, std::wstring_view(folded).substr(7), value);
     } else {
-        AddAliases(settings.stopTargets, std::wstring_view(folded).substr(5), value);
+        AddAliases(tables.stop, std::wstring_view(folded).substr(5), value);
     }
     return true;
 }
 
-bool ApplyColourEntry(SettingsStore& settings, const std::wstring& key, const std::wstring& value)
+bool ApplyColourEntry(SettingsStore& settings, const std::wstring& key, std::wstring_view value)
 {
     for (size_t slot = 0; slot < kSkinColourCount; ++slot) {
         if (kSkinColourKeys[slot] == key) {
@@ -147,7 +263,7 @@ bool ApplyColourEntry(SettingsStore& settings, const std::wstring& key, const st
     return false;
 }
 
-void ApplyOptionEntry(SettingsStore& settings, const std::wstring& key, const std::wstring& value)
+void ApplyOptionEntry(SettingsStore& settings, const std::wstring& key, std::wstring_view value)
 {
     if (value.empty())
         return;
@@ -169,20 +285,22 @@ void ApplyConfigLines(SettingsStore& settings, const std::vector<std::wstring>& 
 {
     settings.learnBaseIncluded = false;
     settings.groupStack.clear();
-    settings.runTargets.Clear();
-    settings.searchTargets.Clear();
-    settings.stopTargets.Clear();
+    LoadedTables tables;
     for (const auto& line : lines) {
-        auto entry = ParseEntryLine(line);
+        auto entry = ParseEntryLineView(line);
         if (!entry)
             continue;
-        const auto& [key, value] = *entry;
-        if (ApplyAliasEntry(settings, key, value))
+        const std::wstring& key = entry->key;
+        const std::wstring_view value = entry->value;
+        if (ApplyAliasEntry(settings, tables, key, value))
             continue;
         if (ApplyColourEntry(settings, key, value))
             continue;
         ApplyOptionEntry(settings, key, value);
     }
+    settings.runTargets.Replace(std::move(tables.run));
+    settings.searchTargets.Replace(std::move(tables.search));
+    settings.stopTargets.Replace(std::move(tables.stop));
 }
 
 bool LoadConfiguration(SettingsStore& settings, const FileSource& files)

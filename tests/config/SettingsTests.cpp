@@ -47,6 +47,28 @@ TEST(ParseColour, AcceptsBothFormsWithSpacesOnlyWhereAllowed)
     EXPECT_EQ(ParseColour(L"#2D2D30")->Ref(), 45u + 256u * 45u + 65536u * 48u);
 }
 
+// The hand-written reader must accept exactly what the colour patterns accept.
+TEST(ParseColour, AgreesWithTheColourPatterns)
+{
+    const boost::wregex rgb(
+        L"RGB([ ]*)\\(([ ]*)([0-2]?[0-9]?[0-9]),([ ]*)([0-2]?[0-9]?[0-9]),([ ]*)([0-2]?[0-9]?[0-9])([ ]*)\\)",
+        boost::regex::perl | boost::regex::icase);
+    const boost::wregex hex(L"\\#([ ]*)([a-fA-F0-9]{1})([ ]*)([a-fA-F0-9]{1})([ ]*)([a-fA-F0-9]{1})([ ]*)"
+                            L"([a-fA-F0-9]{1})([ ]*)([a-fA-F0-9]{1})([ ]*)([a-fA-F0-9]{1})",
+                            boost::regex::perl | boost::regex::icase);
+    const wchar_t* texts[] = {L"RGB(1,2,3)",    L"rgb  (  1,  2,  3  )", L"RgB(001,02,3)", L"RGB(1, 2, 3 ) ",
+                              L"RGB(1,2)",      L"RGB(1,2,3,4)",         L"RGB(2999,0,0)", L"RGB(-1,0,0)",
+                              L"RGB( 1 , 2,3)", L"RGB(1,2,3)x",          L"xRGB(1,2,3)",   L"RGB1,2,3)",
+                              L"#abcdef",       L"#ABCDEF",              L"# a b c d e f", L"#abcde f ",
+                              L"##abcdef",      L"#abcdeg",              L"#abcdef0",      L" #abcdef",
+                              L"RGB(0,0,0)",    L"RGB(299,299,299)",     L"RGB(300,1,1)",  L"RGB(09,9,99)"};
+    for (const wchar_t* text : texts) {
+        SCOPED_TRACE(EncodeUtf8(text));
+        const std::wstring subject(text);
+        EXPECT_EQ(ParseColour(text).has_value(), boost::regex_match(subject, rgb) || boost::regex_match(subject, hex));
+    }
+}
+
 TEST(ExpandAliasList, FoldsTrimsAndExpandsArguments)
 {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {

@@ -1,0 +1,161 @@
+// Speed of the core against plain floors: loading against reading and decoding the same files, completion
+// against a bare ordered-map range walk, and the per-line cost of classifying a command.
+#include "common/Responses.h"
+#include "common/Text.h"
+#include "config/ConfigFiles.h"
+#include "config/Settings.h"
+#include "config/SettingsStore.h"
+#include "interpreter/Completion.h"
+#include "interpreter/Dispatch.h"
+#include "support/RecordingShell.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+
+namespace malvory {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 10,000-entry configuration: main file with comments and groups, two includes and a learned base.
+struct ConfigFolder {
+    fs::path root = fs::temp_directory_path() / ("malvory-bench-" + std::to_string(::getpid()));
+    std::vector<fs::path> files;
+
+    ConfigFolder()
+    {
+        fs::create_directories(root / "conf");
+        auto write = [&](const std::string& name, const std::string& content) {
+            std::ofstream(root / "conf" / name, std::ios::binary) << content;
+            files.push_back(root / "conf" / name);
+        };
+        std::string main = "# benchmark configuration\n@include( skin.xcfg );\n@include( more.xcfg );\n(RUN {\n";
+        for (int i = 0; i < 4000; ++i) {
+            main += "[программа" + std::to_string(i) + "|app" + std::to_string(i) + "] = /usr/bin/app" +
+                    std::to_string(i) + " --flag; # note\n";
+            if (i % 50 == 0)
+                main += "/* a block\n   comment */\n";
+        }
+        main += "})\n";
+        std::string more = "(SEARCH {\n";
+        for (int i = 0; i < 1000; ++i)
+            more += "[engine" + std::to_string(i) + "] = https://e" + std::to_string(i) + ".example/?q=%search_word%;\n";
+        more += "})\n";
+        for (int i = 0; i < 2000; ++i)
+            more += "[STOP_остановка" + std::to_string(i) + "] = pkill -x app" + std::to_string(i) + ";\n";
+        std::string skin = "(SKIN_COLOR {\n";
+        for (int i = 0; i < 500; ++i)
+            skin += "[APP_BG] = RGB(" + std::to_string(i % 256) + ", 45, 48);\n[APP_BORDER] = #007ACC;\n";
+        skin += "})\n";
+        std::string learned;
+        for (int i = 0; i < 2000; ++i)
+            learned += "\n[run_выученная" + std::to_string(i) + "] = /usr/bin/learned" + std::to_string(i) + ";";
+        write("xConfig.xcfg", main);
+        write("more.xcfg", more);
+        write("skin.xcfg", skin);
+        write("xConfig.learnbase.xcfg", learned);
+    }
+    ~ConfigFolder() { fs::remove_all(root); }
+};
+
+ConfigFolder& Folder()
+{
+    static ConfigFolder folder;
+    return folder;
+}
+
+void BM_LoadFloorReadAndDecode(benchmark::State& state)
+{
+    for (auto _ : state) {
+        size_t characters = 0;
+        for (const auto& path : Folder().files) {
+            auto content = DiskFiles().Read(DecodeUtf8(path.string()));
+            characters += DecodeUtf8(*content).size();
+        }
+        benchmark::DoNotOptimize(characters);
+    }
+}
+BENCHMARK(BM_LoadFloorReadAndDecode)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadConfiguration10k(benchmark::State& state)
+{
+    SettingsStore settings;
+    LocateConfigFiles(settings, DecodeUtf8((Folder().root / "malvory").string()));
+    for (auto _ : state) {
+        bool loaded = LoadConfiguration(settings);
+        benchmark::DoNotOptimize(loaded);
+    }
+    state.counters["runAliases"] = static_cast<double>(settings.runTargets.Size());
+}
+BENCHMARK(BM_LoadConfiguration10k)->Unit(benchmark::kMicrosecond);
+
+// 100,000 run aliases; the typed prefix matches 111 of them.
+std::vector<std::wstring> CompletionKeys()
+{
+    std::vector<std::wstring> keys;
+    for (int i = 0; i < 100000; ++i)
+        keys.push_back(L"программа" + std::to_wstring(i));
+    return keys;
+}
+
+constexpr const wchar_t* kTyped = L"открыть программа123";
+constexpr const wchar_t* kPrefix = L"программа123";
+
+void BM_CompletionFloorMapRangeWalk(benchmark::State& state)
+{
+    std::map<std::wstring, std::wstring> map;
+    for (const auto& key : CompletionKeys())
+        map.emplace(key, L"/usr/bin/x");
+    const std::wstring prefix = kPrefix;
+    for (auto _ : state) {
+        std::wstring list;
+        for (auto it = map.lower_bound(prefix); it != map.end() && it->first.starts_with(prefix); ++it) {
+            list += it->first;
+            list += L"\n\r";
+        }
+        benchmark::DoNotOptimize(list);
+    }
+}
+BENCHMARK(BM_CompletionFloorMapRangeWalk);
+
+void BM_SuggestCompletion100k(benchmark::State& state)
+{
+    SettingsStore settings;
+    for (const auto& key : CompletionKeys())
+        settings.runTargets.Insert(key, L"/usr/bin/x");
+    size_t shown = 0;
+    BindShowResponse([&](const std::wstring& text) { shown += text.size(); });
+    for (auto _ : state)
+        SuggestCompletion(settings, kTyped);
+    BindShowResponse(nullptr);
+    benchmark::DoNotOptimize(shown);
+}
+BENCHMARK(BM_SuggestCompletion100k);
+
+// Classification and reply of one line; the shell records instead of starting anything.
+void BM_ExecuteCommandPerLine(benchmark::State& state)
+{
+    SettingsStore settings;
+    ApplyConfigLines(settings, {L"[RUN_блокнот] = /usr/bin/gedit;", L"[STOP_браузер] = pkill firefox;",
+                                L"[SEARCH_main_search] = https://s.example/?q=%search_word%;"});
+    test::RecordingShell shell;
+    BindShowResponse(nullptr);
+    const std::wstring lines[] = {L"открыть блокнот", L"остановить браузер", L"поиск котики", L"привет мир",
+                                  L"открыть неизвестное"};
+    size_t i = 0;
+    for (auto _ : state) {
+        ExecuteCommand(settings, lines[i++ % std::size(lines)]);
+        shell.calls.clear();
+        shell.offers.clear();
+    }
+}
+BENCHMARK(BM_ExecuteCommandPerLine);
+
+} // namespace
+} // namespace malvory
+
+BENCHMARK_MAIN();
