@@ -1,0 +1,152 @@
+// From the stop press to the recognised command's reply, against the local HTTPS stub with the paced
+// ALSA test device as the input. The manual time of StopToReply leaves out the time spent in curl's
+// run (start, request, exit); the counters give the whole figure and curl's part.
+
+#include "support/VoiceWorld.h"
+
+#include "common/Responses.h"
+#include "config/SettingsStore.h"
+#include "interpreter/Dispatch.h"
+#include "platform/linux/voice/AlsaCapture.h"
+#include "platform/linux/voice/LinuxChildProcessRunner.h"
+#include "speech/RecognitionAnswer.h"
+#include "speech/SpeechCapture.h"
+#include "speech/SpeechRecognizer.h"
+#include "speech/VoiceFlow.h"
+#include "speech/WaveFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+namespace malvory {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+const std::string kKey = "a1b2c3d4-e5f6-4711-8899-aabbccddeeff";
+const std::string kAnswer = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<recognitionResults success=\"1\">\n"
+                            "  <variant confidence=\"0.8\">который час</variant>\n"
+                            "  <variant confidence=\"0.6\">которые часы</variant>\n</recognitionResults>\n";
+
+class TimedRunner final : public ChildProcessRunner {
+public:
+    Clock::duration lastRun{};
+    ChildOutcome Run(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& input, std::chrono::milliseconds limit) override
+    {
+        const auto start = Clock::now();
+        const ChildOutcome outcome = m_inner.Run(program, arguments, input, limit);
+        lastRun = Clock::now() - start;
+        return outcome;
+    }
+
+private:
+    LinuxChildProcessRunner m_inner;
+};
+
+struct Button final : RecordButtonState {
+    bool checked = false;
+    bool IsRecordChecked() const override { return checked; }
+};
+
+double Milliseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+void StopToReply(benchmark::State& state)
+{
+    std::string error;
+    const auto world = testing::VoiceWorld::Start(error);
+    if (!world) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    world->Answer(kKey, kAnswer);
+    const auto previousFolder = std::filesystem::current_path();
+    const auto folder = std::filesystem::temp_directory_path() / "malvory-voice-bench";
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+
+    SettingsStore settings;
+    settings.recognitionHost = world->Host();
+    settings.recognitionKey = std::wstring(kKey.begin(), kKey.end());
+    AlsaCapture device;
+    TimedRunner curl;
+    SpeechCapture capture(device);
+    SpeechRecognizer recognizer(settings, curl, [&](const std::wstring& phrase) { ExecuteCommand(settings, phrase); });
+    VoiceFlow flow(capture, recognizer);
+    Button button;
+    Clock::time_point replied;
+    std::wstring reply;
+    BindShowResponse([&](const std::wstring& text) {
+        replied = Clock::now();
+        reply = text;
+    });
+
+    double totalMs = 0;
+    double curlMs = 0;
+    for (auto _ : state) {
+        button.checked = true;
+        flow.OnRecord(button);
+        std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+        button.checked = false;
+        const auto pressed = Clock::now();
+        flow.OnRecord(button);
+        if (reply.starts_with(L"Непредвиденная") || reply == kSpeakNowHint) {
+            state.SkipWithError("no recognised reply");
+            break;
+        }
+        const auto total = replied - pressed;
+        totalMs += Milliseconds(total);
+        curlMs += Milliseconds(curl.lastRun);
+        state.SetIterationTime(std::chrono::duration<double>(total - curl.lastRun).count());
+    }
+    state.counters["total_ms"] = benchmark::Counter(totalMs, benchmark::Counter::kAvgIterations);
+    state.counters["curl_ms"] = benchmark::Counter(curlMs, benchmark::Counter::kAvgIterations);
+    BindShowResponse({});
+    std::filesystem::current_path(previousFolder);
+    std::filesystem::remove_all(folder);
+}
+// The argument is how long the record button stays pressed, in milliseconds.
+BENCHMARK(StopToReply)->Arg(500)->Arg(5000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The part of curl's run that is ours: starting a program and learning of its exit.
+void StartAndAwaitExit(benchmark::State& state)
+{
+    LinuxChildProcessRunner runner;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runner.Run("true", {}, "input", 5s));
+}
+BENCHMARK(StartAndAwaitExit)->Unit(benchmark::kMillisecond);
+
+void ReadTypicalAnswer(benchmark::State& state)
+{
+    const auto path = std::filesystem::temp_directory_path() / "malvory-bench-speech.xml";
+    std::ofstream(path) << kAnswer;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadRecognitionAnswer(path.string()));
+    std::filesystem::remove(path);
+}
+BENCHMARK(ReadTypicalAnswer)->Unit(benchmark::kMicrosecond);
+
+void WriteTenSecondRecording(benchmark::State& state)
+{
+    const std::vector<std::uint8_t> samples(kCaptureBufferBytes, 7);
+    const auto path = (std::filesystem::temp_directory_path() / "malvory-bench-speech.wav").string();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WriteWaveFile(path, WaveFormat{}, samples));
+    std::filesystem::remove(path);
+}
+BENCHMARK(WriteTenSecondRecording)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace malvory
+
+BENCHMARK_MAIN();
