@@ -1,0 +1,588 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the desktop front end: the real program on its own Xvfb server (with openbox where a
+test needs a window manager), driven with xdotool and observed through the windows' WM_CLASS, _NET_WM_NAME,
+geometry and screen pixels.
+
+    desktop_e2e.py MALVORY_BINARY [unittest arguments]
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xview import XView, pixel  # noqa: E402
+
+BINARY = None
+SCREEN = (1025, 769)
+CENTRE = ((SCREEN[0] - 450) // 2, (SCREEN[1] - 250) // 2)
+BG = (0x2D, 0x2D, 0x30)
+BORDER = (0x00, 0x7A, 0xCC)
+FILL = (0x00, 0x7A, 0xCC)
+FILL_HOVER = (0x0A, 0x84, 0xD6)
+FILL_DOWN = (0x00, 0x70, 0xC2)
+FILL_CHECKED = (0x0F, 0x9D, 0x58)
+FILL_CHECKED_HOVER = (0x19, 0xA7, 0x62)
+LEARN_REPLY = "Я запомню эту команду.\r\nВ данный момент можно нажать клавишу Enter, что бы её воспроизвести"
+
+# A program that records how it was started, one line per start.
+RECORDER = """#!/bin/sh
+printf '%s %s\\n' "$(basename "$0")" "$*" >> "{log}"
+"""
+FAKE_ZENITY = """#!/bin/sh
+echo "{path}"
+"""
+
+
+class XServer:
+    """Xvfb on a free display, optionally with openbox keeping margins (a work area smaller than the screen)."""
+
+    def __init__(self, margins=None):
+        self.margins = margins
+        self.folder = tempfile.mkdtemp(prefix="malvory-e2e-x-")
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % SCREEN,
+                                      "-nolisten", "tcp"], pass_fds=(write,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        self.display = ":" + number.decode().strip()
+        self.view = XView(self.display)
+        self.wm = None
+        if margins is not None:
+            top, left, right, bottom = margins
+            config = os.path.join(self.folder, "rc.xml")
+            with open(config, "w") as f:
+                f.write('<?xml version="1.0"?><openbox_config xmlns="http://openbox.org/3.4/rc">'
+                        "<margins><top>%d</top><bottom>%d</bottom><left>%d</left><right>%d</right></margins>"
+                        "<desktops><number>1</number></desktops></openbox_config>" % (top, bottom, left, right))
+            self.wm = subprocess.Popen(["openbox", "--config-file", config],
+                                       env=dict(os.environ, DISPLAY=self.display, HOME=self.folder),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            deadline = time.time() + 10
+            while not self.view.cardinals(self.view.root, "_NET_WORKAREA"):
+                if time.time() > deadline:
+                    raise RuntimeError("openbox did not publish a work area")
+                time.sleep(0.05)
+
+    def stop(self):
+        self.view.close()
+        for process in (self.wm, self.xvfb):
+            if process:
+                process.terminate()
+                process.wait(5)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class Program:
+    """A copy of malvory in a folder of its own with its conf/, started on the test's display."""
+
+    def __init__(self, server, main=None, learned=None):
+        self.server = server
+        self.view = server.view
+        self.folder = tempfile.mkdtemp(prefix="malvory-e2e-")
+        self.conf = os.path.join(self.folder, "conf")
+        self.tools = os.path.join(self.folder, "tools")
+        self.log = os.path.join(self.folder, "starts.log")
+        os.makedirs(self.conf)
+        os.makedirs(self.tools)
+        self.exe = os.path.join(self.folder, "malvory")
+        shutil.copy(BINARY, self.exe)
+        for name in ("app", "learned", "xdg-open", "x-terminal-emulator"):
+            self.tool(name, RECORDER.format(log=self.log))
+        if main is not None:
+            self.write("xConfig.xcfg", main)
+        if learned is not None:
+            self.write("xConfig.learnbase.xcfg", learned)
+        self.process = None
+
+    def tool(self, name, script):
+        path = os.path.join(self.tools, name)
+        with open(path, "w") as f:
+            f.write(script)
+        os.chmod(path, 0o755)
+        return path
+
+    def write(self, name, text):
+        with open(os.path.join(self.conf, name), "w", encoding="utf-8") as f:
+            f.write(text.replace("@TOOLS@", self.tools))
+
+    def read(self, name):
+        try:
+            with open(os.path.join(self.conf, name), encoding="utf-8") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    def start(self):
+        self.xdo("mousemove", SCREEN[0] - 1, SCREEN[1] - 1)
+        env = dict(os.environ, DISPLAY=self.server.display, PATH=self.tools + ":" + os.environ.get("PATH", ""))
+        self.err = open(os.path.join(self.folder, "stderr.log"), "wb")
+        self.process = subprocess.Popen([self.exe], cwd=self.folder, env=env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=self.err)
+        return time.time()
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(5)
+        if self.process:
+            self.err.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def stderr(self):
+        with open(os.path.join(self.folder, "stderr.log"), encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def starts(self):
+        try:
+            with open(self.log) as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    # -- observation ------------------------------------------------------------------------------------------
+    def top(self, instance, windows=None):
+        for w in windows or self.view.windows():
+            if w.klass == "Malvory" and w.instance == instance and w.viewable:
+                return w
+        return None
+
+    def tops(self, instance):
+        return [w for w in self.view.windows() if w.klass == "Malvory" and w.instance == instance and w.viewable]
+
+    def control(self, top, cid, windows=None):
+        windows = windows or self.view.windows()
+        parents = {w.id: w.parent for w in windows}
+        for w in windows:
+            if w.instance == str(cid) and w.viewable:
+                p = w.parent
+                while p and p != top.id:
+                    p = parents.get(p, 0)
+                if p == top.id:
+                    return w
+        return None
+
+    def wait(self, probe, what, timeout=8.0):
+        deadline = time.time() + timeout
+        while True:
+            found = probe()
+            if found:
+                return found
+            if self.process.poll() is not None:
+                raise AssertionError("the program ended while waiting for %s: %s" % (what, self.stderr()))
+            if time.time() > deadline:
+                raise AssertionError("timed out waiting for " + what)
+            time.sleep(0.03)
+
+    def wait_top(self, instance, timeout=8.0):
+        return self.wait(lambda: self.top(instance), "window " + instance, timeout)
+
+    def text(self, instance, cid):
+        top = self.top(instance)
+        w = self.control(top, cid) if top else None
+        return self.view.text(w.id) if w else None
+
+    def wait_text(self, instance, cid, expected, timeout=5.0):
+        try:
+            return self.wait(lambda: self.text(instance, cid) == expected, "%s/%s = %r" % (instance, cid, expected),
+                             timeout)
+        except AssertionError:
+            raise AssertionError("%s/%s shows %r, expected %r" % (instance, cid, self.text(instance, cid), expected))
+
+    def colour(self, top, x, y):
+        return pixel(self.view, top.x + x, top.y + y)
+
+    def wait_colour(self, top, x, y, rgb, timeout=3.0):
+        try:
+            self.wait(lambda: self.colour(top, x, y) == rgb, "colour %s at %d,%d" % (rgb, x, y), timeout)
+        except AssertionError:
+            raise AssertionError("pixel %d,%d of %s is %s, expected %s" % (x, y, top.instance,
+                                                                           self.colour(top, x, y), rgb))
+
+    # -- input -----------------------------------------------------------------------------------------------
+    def xdo(self, *args):
+        subprocess.run(["xdotool"] + [str(a) for a in args], check=True,
+                       env=dict(os.environ, DISPLAY=self.server.display))
+
+    def move_to(self, top, x, y):
+        self.xdo("mousemove", top.x + x, top.y + y)
+        time.sleep(0.1)
+
+    def click(self, top, x, y):
+        self.move_to(top, x, y)
+        self.xdo("click", 1)
+        time.sleep(0.1)
+
+    def click_control(self, top, cid):
+        w = self.wait(lambda: self.control(top, cid), "control %s" % cid)
+        self.click(top, w.x - top.x + w.w // 2, w.y - top.y + w.h // 2)
+
+    def type(self, text):
+        self.xdo("type", "--delay", "30", text)
+        time.sleep(0.1)
+
+    def key(self, *names):
+        for name in names:
+            self.xdo("key", name)
+            time.sleep(0.05)
+
+    def terminal(self):
+        top = self.wait_top("terminal")
+        self.wait(lambda: self.top("splash") is None, "the splash to go")
+        self.wait(lambda: self.control(top, 209), "the prompt")
+        return self.top("terminal")
+
+
+class DesktopTest(unittest.TestCase):
+    margins = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = XServer(cls.margins)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def launch(self, main="", learned=None):
+        program = Program(self.server, main, learned)
+        self.addCleanup(program.stop)
+        program.start()
+        return program
+
+
+class StartUp(DesktopTest):
+    def observe(self, program, started):
+        """Watches from the start until the terminal shows; returns what the splash showed and when."""
+        seen = {"messages": [], "strips": [], "splash": None, "splash_at": None, "close_visible": False}
+        while True:
+            windows = program.view.windows()
+            now = time.time()
+            splash = program.top("splash", windows)
+            if splash:
+                if seen["splash_at"] is None:
+                    seen["splash_at"], seen["splash"] = now, splash
+                    seen["title"] = program.view.text(splash.id)
+                for cid, key in ((206, "messages"),):
+                    w = program.control(splash, cid, windows)
+                    text = program.view.text(w.id) if w else None
+                    if text and (not seen[key] or seen[key][-1] != text):
+                        seen[key].append(text)
+                strip = program.control(splash, 219, windows)
+                if strip:
+                    seen["strips"].append((strip.x - splash.x, strip.y - splash.y, strip.w, strip.h))
+                version = program.control(splash, 218, windows)
+                if version:
+                    seen["version"] = program.view.text(version.id)
+                seen["close_visible"] |= program.control(splash, 205, windows) is not None
+            terminal = program.top("terminal", windows)
+            if terminal:
+                seen["terminal"], seen["terminal_at"] = terminal, now
+                return seen
+            self.assertLess(now - started, 8, "no terminal after 8 s; seen %r" % seen)
+            time.sleep(0.02)
+
+    def testConfigurationFoundShowsProgressThenTerminalAfterHalfASecond(self):
+        program = self.launch("[RUN_x] = @TOOLS@/app;\n")
+        seen = self.observe(program, time.time())
+        splash = seen["splash"]
+        self.assertEqual((splash.x, splash.y, splash.w, splash.h), CENTRE + (450, 250))
+        self.assertIn("Инициализация ...", seen["messages"])
+        self.assertNotIn("Файл настроек не найден ...", seen["messages"])
+        self.assertTrue(any(s[:2] == (60, 153) and s[3] == 6 and s[2] >= 300 for s in seen["strips"]),
+                        "strip never seen at 60,153: %r" % seen["strips"][-3:])
+        self.assertFalse(seen["close_visible"], "button 205 must never be visible")
+        self.assertTrue(seen["title"].endswith(" v" + seen["version"]), (seen["title"], seen["version"]))
+        self.assertNotIn("Malvory", seen["version"])
+        self.assertTrue(0.3 <= seen["terminal_at"] - seen["splash_at"] <= 1.3, seen["terminal_at"] - seen["splash_at"])
+        terminal = seen["terminal"]
+        self.assertEqual((terminal.x, terminal.y, terminal.w, terminal.h), CENTRE + (450, 250))
+        self.assertEqual(program.view.text(terminal.id), seen["title"])
+        program.wait(lambda: program.top("splash") is None, "the splash to go", 2)
+
+    def testMissingMainFileSaysSoAndWaitsASecondWithDefaults(self):
+        program = self.launch(main=None)
+        seen = self.observe(program, time.time())
+        self.assertIn("Файл настроек не найден ...", seen["messages"])
+        self.assertFalse(any(s[3] > 0 for s in seen["strips"]), "no strip without a configuration")
+        self.assertTrue(0.8 <= seen["terminal_at"] - seen["splash_at"] <= 1.8, seen["terminal_at"] - seen["splash_at"])
+        terminal = program.terminal()
+        self.assertEqual((terminal.x, terminal.y), CENTRE)
+        program.wait_colour(terminal, 5, 100, BG)
+        program.wait_colour(terminal, 0, 100, BORDER)
+        self.assertIn("m_nIDHotKeyRecord = ", program.stderr())
+
+
+class Typing(DesktopTest):
+    CONF = ("[RUN_notepad] = @TOOLS@/app -np;\n[RUN_nautilus] = @TOOLS@/app -na;\n"
+            "[RUN_calc] = @TOOLS@/app -c;\n[STOP_notepad] = @TOOLS@/app -kill;\n")
+
+    def testEnterRunsTheLineAndShowsTheReply(self):
+        program = self.launch(self.CONF)
+        terminal = program.terminal()
+        program.click_control(terminal, 209)
+        program.key("Return")  # an empty prompt runs nothing
+        program.type("  Open Calc ")
+        program.wait_text("terminal", 209, "  Open Calc ")
+        program.key("Return")
+        program.wait_text("terminal", 207, "Открываю calc ...")
+        program.wait_text("terminal", 209, "")
+        program.wait(lambda: program.starts() == ["app -c"], "calc to start")
+        program.type("hello")
+        program.key("Return")
+        program.wait_text("terminal", 207, 'Команды "hello" не существует')
+
+    def testTabRecallsTheLastCommandThenCompletes(self):
+        program = self.launch(self.CONF)
+        terminal = program.terminal()
+        program.click_control(terminal, 209)
+        program.type("open calc")
+        program.key("Return")
+        program.wait_text("terminal", 207, "Открываю calc ...")
+        program.key("Tab")
+        program.wait_text("terminal", 209, "open calc")
+        # Caret at the end: typing goes after the recalled text.
+        program.key("BackSpace", "BackSpace", "BackSpace", "BackSpace", "n")
+        program.wait_text("terminal", 209, "open n")
+        program.wait_text("terminal", 207, "open nautilus\n\ropen notepad\n\r")
+        program.key("Tab")
+        program.wait_text("terminal", 209, "open nautilus")
+        program.key("Return")
+        program.wait(lambda: program.starts() == ["app -c", "app -na"], "nautilus to start")
+
+    def testTabWithoutCompletionTypesATab(self):
+        program = self.launch(self.CONF)
+        terminal = program.terminal()
+        program.click_control(terminal, 209)
+        program.type("zz")
+        program.key("Tab")
+        program.wait_text("terminal", 209, "zz\t")
+
+    def testSuggestionsFollowEveryCharacter(self):
+        program = self.launch(self.CONF)
+        terminal = program.terminal()
+        program.click_control(terminal, 209)
+        rows = [("open n", "open nautilus\n\ropen notepad\n\r"), ("o", "open notepad\n\r"), ("x", "")]
+        for typed, expected in rows:
+            program.type(typed)
+            program.wait_text("terminal", 207, expected)
+        program.key("ctrl+a", "BackSpace")
+        program.wait_text("terminal", 209, "")
+        program.type("stop no")
+        program.wait_text("terminal", 207, "stop notepad\n\r")
+
+    def testCyrillicTypesThroughTheKeyboard(self):
+        program = self.launch("[RUN_блокнот] = @TOOLS@/app;\n[RUN_браузер] = @TOOLS@/app;\n")
+        terminal = program.terminal()
+        program.click_control(terminal, 209)
+        program.type("открыть б")
+        program.wait_text("terminal", 209, "открыть б")
+        program.wait_text("terminal", 207, "открыть блокнот\n\rоткрыть браузер\n\r")
+
+    def testReloadRepaintsWithTheNewBackground(self):
+        program = self.launch("")
+        terminal = program.terminal()
+        program.wait_colour(terminal, 5, 100, BG)
+        program.write("xConfig.xcfg", "[SKIN_COLOR_APP_BG] = #102030;\n")
+        program.click_control(terminal, 209)
+        program.type("update")
+        program.key("Return")
+        program.wait(lambda: (program.text("terminal", 207) or "").startswith("Конфигурация обновлена в "),
+                     "the reload reply")
+        program.wait_colour(terminal, 5, 100, (0x10, 0x20, 0x30))
+        program.wait_colour(terminal, 0, 100, BORDER)
+
+
+class Learning(DesktopTest):
+    def open_learning(self, program, terminal, phrase):
+        program.click_control(terminal, 209)
+        program.type("open " + phrase)
+        program.key("Return")
+        program.wait_text("terminal", 207, 'Команды "open %s" не существует' % phrase)
+        return program.wait_top("learn")
+
+    def testWholeFlowStoresTheCommandAndEnterReplaysIt(self):
+        program = self.launch("")
+        terminal = program.terminal()
+        learn = self.open_learning(program, terminal, "nosuch")
+        self.assertEqual(program.view.text(learn.id), "Анализ команды")
+        self.assertEqual((learn.x, learn.y), (CENTRE[0], CENTRE[1] - 100))
+        program.wait_text("learn", 214, "nosuch")
+        program.wait_text("learn", 217, "Запомнить команду")
+        # Blanks are no action: nothing is stored and the window stays.
+        program.click_control(learn, 215)
+        program.type("   ")
+        program.click_control(learn, 217)
+        time.sleep(0.5)
+        self.assertIsNotNone(program.top("learn"))
+        self.assertIsNone(program.read("xConfig.learnbase.xcfg"))
+        program.key("ctrl+a")
+        program.type(os.path.join(program.tools, "learned") + " -q")
+        program.click_control(learn, 217)
+        program.wait(lambda: program.top("learn") is None, "the learning window to close")
+        program.wait_text("terminal", 207, LEARN_REPLY)
+        program.wait_text("terminal", 209, "open nosuch")
+        program.wait(lambda: program.read("xConfig.learnbase.xcfg") ==
+                     "\n[run_nosuch] = %s -q;" % os.path.join(program.tools, "learned"), "the learned record")
+        program.key("Return")
+        program.wait_text("terminal", 207, "Открываю nosuch ...")
+        program.wait(lambda: program.starts() == ["learned -q"], "the learned command to start")
+
+    def testBrowseFillsTheActionAndCloseStoresNothing(self):
+        program = self.launch("")
+        chosen = program.tool("target.sh", "#!/bin/sh\n")
+        program.tool("zenity", FAKE_ZENITY.format(path=chosen))
+        terminal = program.terminal()
+        learn = self.open_learning(program, terminal, "thing")
+        program.click_control(learn, 216)
+        program.wait_text("learn", 215, chosen)
+        # A second unknown phrase goes to the window already open.
+        program.click_control(terminal, 209)
+        program.type("open other")
+        program.key("Return")
+        program.wait_text("learn", 214, "other")
+        self.assertEqual(len(program.tops("learn")), 1)
+        program.click_control(program.top("learn"), 211)
+        program.wait(lambda: program.top("learn") is None, "the learning window to close")
+        self.assertIsNone(program.read("xConfig.learnbase.xcfg"))
+        program.wait_text("terminal", 207, 'Команды "open other" не существует')
+
+
+class Buttons(DesktopTest):
+    def testHoverPressAndCheckedColours(self):
+        program = self.launch("")
+        terminal = program.terminal()
+        program.wait_colour(terminal, 423, 4, FILL)
+        program.move_to(terminal, 435, 15)
+        program.wait_colour(terminal, 423, 4, FILL_HOVER)
+        program.xdo("mousedown", 1)
+        program.wait_colour(terminal, 423, 4, FILL_DOWN)
+        program.move_to(terminal, 200, 100)  # leaving forgets the press: no close
+        program.xdo("mouseup", 1)
+        program.wait_colour(terminal, 423, 4, FILL)
+        self.assertIsNone(program.process.poll())
+        # The voice button toggles: checked colours after one click, plain after the next.
+        program.click(terminal, 430, 230)
+        program.wait_colour(terminal, 413, 213, FILL_CHECKED_HOVER)
+        program.move_to(terminal, 200, 100)
+        program.wait_colour(terminal, 413, 213, FILL_CHECKED)
+        program.click(terminal, 430, 230)
+        program.wait_colour(terminal, 413, 213, FILL_HOVER)
+
+    def testHotKeyFlipsTheVoiceButton(self):
+        program = self.launch("")
+        terminal = program.terminal()
+        program.key("ctrl+KP_Multiply")
+        program.wait_colour(terminal, 413, 213, FILL_CHECKED)
+        program.wait(lambda: "CAltTabDlg::OnHotKey" in program.stderr(), "the hotkey trace")
+        program.key("ctrl+KP_Multiply")
+        program.wait_colour(terminal, 413, 213, FILL)
+
+    def testTwoSettingsWindowsOpenAboveTheTerminal(self):
+        program = self.launch("")
+        terminal = program.terminal()
+        program.click_control(terminal, 200)
+        first = program.wait_top("settings")
+        self.assertEqual(program.view.text(first.id), "Анализ команды")
+        self.assertEqual((first.x, first.y, first.w, first.h), (CENTRE[0], CENTRE[1] - 100, 450, 250))
+        program.wait_colour(first, 225, 125, BG)
+        # It covers the terminal's title strip; moved by its client area, it uncovers the button again.
+        program.move_to(first, 225, 125)
+        program.xdo("mousedown", 1)
+        program.xdo("mousemove_relative", "--", "0", "-150")
+        time.sleep(0.2)
+        program.xdo("mouseup", 1)
+        program.wait(lambda: (lambda t: t and t.y == CENTRE[1] - 250)(program.top("settings")), "the drag")
+        program.click_control(terminal, 200)
+        program.wait(lambda: len(program.tops("settings")) == 2, "two settings windows")
+        second = [w for w in program.tops("settings") if w.id != first.id][0]
+        self.assertEqual((second.x, second.y), (CENTRE[0], CENTRE[1] - 100))
+
+    def testDraggingByTheTitleAndByTheBackground(self):
+        program = self.launch("")
+        terminal = program.terminal()
+        program.move_to(terminal, 100, 15)
+        program.xdo("mousedown", 1)
+        program.xdo("mousemove_relative", "--", "-50", "-40")
+        time.sleep(0.2)
+        program.xdo("mouseup", 1)
+        moved = program.wait(lambda: (lambda t: t if t and (t.x, t.y) == (CENTRE[0] - 50, CENTRE[1] - 40) else None)(
+            program.top("terminal")), "the terminal to follow the title button")
+        self.assertIsNone(program.top("settings"))  # 203 runs nothing
+        program.move_to(moved, 200, 120)  # the response line lets the press through
+        program.xdo("mousedown", 1)
+        program.xdo("mousemove_relative", "30", "20")
+        time.sleep(0.2)
+        program.xdo("mouseup", 1)
+        program.wait(lambda: (lambda t: t and (t.x, t.y) == (CENTRE[0] - 20, CENTRE[1] - 20))(program.top("terminal")),
+                     "the terminal to follow the background")
+
+    def testCloseButtonEndsTheProgram(self):
+        program = self.launch("")
+        terminal = program.terminal()
+        program.click_control(terminal, 201)
+        program.process.wait(5)
+        self.assertEqual(program.process.returncode, 0)
+
+
+class WorkAreaWithPanels(DesktopTest):
+    # openbox margins: top 50, left 100, right 25, bottom 19 -> work area right 1000, bottom 750.
+    margins = (50, 100, 25, 19)
+
+    def testShowPositionsUseOnlyTheRightAndBottomEdges(self):
+        rows = [("", (275, 250)), ("bottom-right", (550, 500)), ("top-right", (550, 0)), ("bottom-left", (0, 500)),
+                ("Top-Left", (275, 250))]
+        for value, expected in rows:
+            with self.subTest(value=value):
+                program = self.launch("[OPT_APP_SHOWPOS] = %s;\n" % value if value else "")
+                terminal = program.terminal()
+                self.assertEqual((terminal.x, terminal.y), expected)
+                program.stop()
+
+    def testMinimiseAndRestoreKeepThePosition(self):
+        program = self.launch("[OPT_APP_SHOWPOS] = bottom-right;\n")
+        terminal = program.terminal()
+        program.click_control(terminal, 202)
+        program.wait(lambda: program.top("terminal") is None, "the terminal to minimise")
+        subprocess.run(["xdotool", "windowactivate", str(terminal.id)], env=dict(os.environ,
+                       DISPLAY=self.server.display), check=False)
+        restored = program.wait_top("terminal")
+        self.assertEqual((restored.x, restored.y), (550, 500))
+        # Later drags continue from there.
+        program.move_to(restored, 100, 15)
+        program.xdo("mousedown", 1)
+        program.xdo("mousemove_relative", "--", "-100", "-100")
+        time.sleep(0.2)
+        program.xdo("mouseup", 1)
+        program.wait(lambda: (lambda t: t and (t.x, t.y) == (450, 400))(program.top("terminal")), "the drag")
+
+
+class NoDisplay(unittest.TestCase):
+    def testFallsBackToTheConsole(self):
+        folder = tempfile.mkdtemp(prefix="malvory-e2e-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        exe = os.path.join(folder, "malvory")
+        shutil.copy(BINARY, exe)
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        result = subprocess.run([exe], input="cmd\n".encode(), env=dict(env, PATH=folder), cwd=folder,
+                                capture_output=True, timeout=20)
+        lines = result.stderr.decode().splitlines()
+        self.assertIn("no X display", lines[0])
+        self.assertIn("Запускаю командную строку ...", result.stdout.decode())
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    BINARY = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
