@@ -22,7 +22,9 @@ std::pair<std::wstring, std::wstring> SplitFirstWord(std::wstring_view text)
 
 std::wstring BuildSuggestions(SettingsStore& settings, std::wstring_view text, const AliasTable& table)
 {
-    auto [verb, rest] = SplitFirstWord(text);
+    const auto split = SplitFirstWord(text);
+    const std::wstring& verb = split.first;
+    const std::wstring& rest = split.second;
     settings.completion.clear();
     std::wstring list;
     bool first = true;

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses (clang, ASan + UBSan) and runs each for a bounded time on its seed corpus.
+#   scripts/fuzz.sh                 60 s per harness
+#   scripts/fuzz.sh --seconds 3600  a long run
+#   scripts/fuzz.sh --ci            the short run of CI (15 s per harness)
+# New inputs are written to build/fuzz/corpus/<harness>/; crashes to build/fuzz/crashes/.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+seconds=60
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --ci) seconds=15 ;;
+    --seconds) seconds=$2; shift ;;
+    *) echo "usage: $0 [--ci | --seconds N]" >&2; exit 2 ;;
+  esac
+  shift
+done
+scripts/install-deps.sh
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+mkdir -p build/fuzz/crashes
+status=0
+for harness in build/fuzz/fuzz/fuzz_*; do
+  [ -x "$harness" ] || continue
+  name=$(basename "$harness")
+  mkdir -p "build/fuzz/corpus/$name"
+  echo "== $name (${seconds}s)"
+  if ! UBSAN_OPTIONS=halt_on_error=1 "$harness" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -max_len=65536 -artifact_prefix="build/fuzz/crashes/$name-" -print_final_stats=1 \
+      "build/fuzz/corpus/$name" "fuzz/corpus/$name" 2>&1 | grep -E 'stat::number_of_executed_units|ERROR|SUMMARY|Done'; then
+    :
+  fi
+  if [ "${PIPESTATUS[0]}" != 0 ]; then status=1; fi
+done
+exit $status
