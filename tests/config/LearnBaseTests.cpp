@@ -99,8 +99,8 @@ TEST_F(LearnBaseTest, MissingOrReadOnlyFolderChangesNothing)
 TEST_F(LearnBaseTest, RacingAppendsAndReloadsKeepEveryRecordWhole)
 {
     WriteMain("[RUN_fixed] = fixed;\n");
-    constexpr int kAppends = 200;
-    constexpr int kReloads = 40;
+    constexpr int kAppends = 1000;
+    constexpr int kReloads = 100;
     for (int i = 0; i < kAppends; ++i)
         AppendLearnedCommand(settings, L"phrase" + std::to_wstring(i) + L"|alt" + std::to_wstring(i),
                              L"target " + std::to_wstring(i) + L" " + std::wstring(50, L'x'));

@@ -1,0 +1,165 @@
+// Hostile and broken input: each case shows the outcome (the silence or the reply the program gives),
+// and that nothing crashes, hangs or gets lost.
+#include "common/Text.h"
+#include "config/ConfigFiles.h"
+#include "config/LearnBase.h"
+#include "config/Settings.h"
+#include "config/SettingsStore.h"
+#include "interpreter/Dispatch.h"
+#include "support/MemoryFiles.h"
+#include "support/RecordingShell.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace malvory {
+namespace {
+
+class BadConfigurationTest : public ::testing::Test {
+protected:
+    SettingsStore settings;
+    test::MemoryFiles files;
+
+    void SetUp() override { LocateConfigFiles(settings, L"/b/malvory"); }
+    void Write(const std::wstring& name, std::string content) { files.files[L"/b/conf/" + name] = std::move(content); }
+    bool Load() { return LoadConfiguration(settings, files); }
+    bool HasRun(const std::wstring& phrase) const { return settings.runTargets.Lookup(phrase).has_value(); }
+};
+
+TEST_F(BadConfigurationTest, FiftyThousandNestedGroupsOnlyLengthenKeys)
+{
+    std::string main;
+    for (int i = 0; i < 50000; ++i)
+        main += "(G {\n";
+    main += "[K] = v;\n";
+    for (int i = 0; i < 50000; ++i)
+        main += "})\n";
+    main += "[RUN_after] = x;\n";
+    Write(L"xConfig.xcfg", main);
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(HasRun(L"after"));
+    EXPECT_TRUE(settings.groupStack.empty());
+}
+
+TEST_F(BadConfigurationTest, UnclosedBlockCommentSwallowsTheRestUntilClosed)
+{
+    Write(L"xConfig.xcfg", "[RUN_before] = x;\n@include( open.xcfg );\n[RUN_hidden] = x;\n");
+    Write(L"open.xcfg", "[RUN_inside] = x; /* never closed\n");
+    Write(L"xConfig.learnbase.xcfg", "\n[run_learned] = x;");
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(HasRun(L"before"));
+    EXPECT_TRUE(HasRun(L"inside"));
+    // The main file's comments are settled before its includes are read, so its own later lines stay;
+    // the files read after the opening, the learned commands included, are swallowed.
+    EXPECT_TRUE(HasRun(L"hidden"));
+    EXPECT_FALSE(HasRun(L"learned"));
+    // The comment goes on into the next load until a "*/" closes it.
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(settings.runTargets.Empty());
+    Write(L"xConfig.xcfg", "*/ [RUN_again] = x;\n");
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(HasRun(L"again"));
+    EXPECT_TRUE(HasRun(L"learned"));
+}
+
+TEST_F(BadConfigurationTest, HugeFilesAndLinesLoad)
+{
+    std::string huge;
+    huge.reserve(50u << 20);
+    for (int i = 0; huge.size() < (50u << 20); ++i)
+        huge += "[RUN_alias" + std::to_string(i) + "] = /usr/bin/program --option value; # comment\n";
+    huge += "[RUN_last] = x;\n";
+    Write(L"xConfig.xcfg", std::move(huge));
+    std::string longLine = "[RUN_long] = " + std::string(10u << 20, 'a') + ";\n";
+    Write(L"long.xcfg", std::move(longLine));
+    files.files[L"/b/conf/xConfig.xcfg"] += "@include( long.xcfg );\n";
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(HasRun(L"alias0"));
+    EXPECT_TRUE(HasRun(L"last"));
+    EXPECT_EQ(settings.runTargets.Lookup(L"long")->size(), 10u << 20);
+}
+
+TEST_F(BadConfigurationTest, InvalidUtf8AndBinaryFilesEndTheirOwnReading)
+{
+    Write(L"xConfig.xcfg", "[RUN_a] = x;\n@include( bad.xcfg );\n@include( binary.xcfg );\n[RUN_b] = y\xC3\x28;\n[RUN_c] = z;\n");
+    Write(L"bad.xcfg", "[RUN_ok] = x;\n[RUN_cut] = \xE9t\xE9;\n[RUN_lost] = x;\n");
+    std::string binary(4096, '\0');
+    std::mt19937 random(7);
+    for (auto& byte : binary)
+        byte = static_cast<char>(random());
+    Write(L"binary.xcfg", binary);
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(HasRun(L"a"));
+    EXPECT_TRUE(HasRun(L"ok"));
+    EXPECT_FALSE(HasRun(L"cut"));
+    EXPECT_FALSE(HasRun(L"lost"));
+    // The main file stops at its own bad byte; the partial line is no entry.
+    EXPECT_FALSE(HasRun(L"b"));
+    EXPECT_FALSE(HasRun(L"c"));
+}
+
+TEST_F(BadConfigurationTest, PatternsThatAreNotPatternsAreNoPhrases)
+{
+    Write(L"xConfig.xcfg", "[OPT_APP_CONFIG_UPDATECFG_ALIASES] = ^(обновить;\n[run_aliases] = open|((;\n"
+                           "[search_aliases] = [;\n[RUN_x] = /bin/x;\n");
+    ASSERT_TRUE(Load());
+    test::RecordingShell shell;
+    const wchar_t* lines[] = {L"обновить", L"^(обновить", L"open x", L"(( x", L"[ x"};
+    for (const wchar_t* line : lines) {
+        SCOPED_TRACE(EncodeUtf8(line));
+        EXPECT_EQ(ExecuteCommand(settings, line, files), CommandBranch::Unknown);
+    }
+    EXPECT_TRUE(shell.calls.empty());
+}
+
+namespace fs = std::filesystem;
+
+class LearnedPhraseTest : public ::testing::Test {
+protected:
+    fs::path root = fs::temp_directory_path() / ("malvory-bad-" + std::to_string(::getpid()));
+    SettingsStore settings;
+    void SetUp() override
+    {
+        fs::create_directories(root / "conf");
+        std::ofstream(root / "conf" / "xConfig.xcfg") << "[RUN_configured] = keep;\n";
+        LocateConfigFiles(settings, DecodeUtf8((root / "malvory").string()));
+    }
+    void TearDown() override { fs::remove_all(root); }
+};
+
+TEST_F(LearnedPhraseTest, GrammarBreakingPhrasesStayContained)
+{
+    struct Row {
+        const wchar_t* phrase;
+        const wchar_t* command;
+        const wchar_t* readBack;  // the phrase after a reload, or nullptr when the record reads as nothing
+    };
+    const Row rows[] = {
+        {L"a]b", L"cmd1", L"a"},
+        {L"pipe|line", L"cmd2", L"line"},
+        {L"line\nbreak", L"cmd3", L"line break"},
+        {L"tail", L"=: -cmd4", L"tail"},
+        {L"ok after", L"cmd5", L"ok after"},
+    };
+    for (const auto& row : rows)
+        ASSERT_TRUE(AppendLearnedCommandNow(settings, row.phrase, row.command));
+    ASSERT_TRUE(AppendLearnedCommandNow(settings, L"opens /* a comment", L"cmd6"));
+    ASSERT_TRUE(AppendLearnedCommandNow(settings, L"hidden", L"cmd7 */"));
+    ASSERT_TRUE(AppendLearnedCommandNow(settings, L"visible", L"cmd8"));
+    ASSERT_TRUE(LoadConfiguration(settings));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(EncodeUtf8(row.phrase));
+        EXPECT_TRUE(settings.runTargets.Lookup(row.readBack).has_value());
+    }
+    // "/*" opens a block comment that hides records up to the next "*/", and no further.
+    EXPECT_FALSE(settings.runTargets.Lookup(L"hidden"));
+    EXPECT_EQ(settings.runTargets.Lookup(L"visible"), L"cmd8");
+    EXPECT_EQ(settings.runTargets.Lookup(L"configured"), L"keep");
+    EXPECT_FALSE(settings.commentState);
+}
+
+} // namespace
+} // namespace malvory
