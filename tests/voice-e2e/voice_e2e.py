@@ -1,0 +1,224 @@
+#!/usr/bin/env python3
+"""End-to-end tests of voice commands on the desktop: the real program on Xvfb, its default sound input a
+paced ALSA test device that plays Russian speech made by espeak-ng and sox, real curl, and a local HTTPS
+stand-in of the recognition service. Driven as a user would: Ctrl+KP_Multiply and clicks on "R".
+
+    voice_e2e.py MALVORY_BINARY PACED_ALSA_PLUGIN RECOGNITION_STUB [unittest arguments]
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import desktop_e2e  # noqa: E402
+from desktop_e2e import DesktopTest  # noqa: E402
+
+KEY = "a1b2c3d4-e5f6-4711-8899-aabbccddeeff"
+HINT = "Произнесите команду и нажмите стоп"
+REPLY = 'Команды "привет мир" не существует'
+VARIANTS = ('<?xml version="1.0" encoding="utf-8"?>\n<recognitionResults success="1">\n'
+            '  <variant confidence="0.7">Привет мир</variant>\n'
+            '  <variant confidence="0.9">открыть блокнот</variant>\n</recognitionResults>\n')
+BYTES_PER_SECOND = 176400
+PLUGIN = None
+STUB = None
+
+
+class VoiceWorld:
+    """The spoken phrase, the ALSA configuration naming the paced device as default, and the running stub;
+    the environment that the program inherits points at both."""
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="malvory-voice-e2e-")
+        spoken = os.path.join(self.folder, "spoken.wav")
+        self.source = os.path.join(self.folder, "speech.raw")
+        subprocess.run(["espeak-ng", "-v", "ru", "-w", spoken, "открыть блокнот"], check=True)
+        subprocess.run(["sox", spoken, "-r", "44100", "-c", "2", "-b", "16", "-e", "signed-integer", "-t", "raw",
+                        self.source], check=True)
+        alsa = os.path.join(self.folder, "asound.conf")
+        with open(alsa, "w") as f:
+            f.write('pcm_type.malvory_paced { lib "%s" }\npcm.!default { type malvory_paced file "%s" }\n'
+                    % (PLUGIN, self.source))
+        self.stub = subprocess.Popen([sys.executable, STUB, self.folder], stdin=subprocess.PIPE)
+        port = os.path.join(self.folder, "port")
+        deadline = time.time() + 10
+        while not os.path.exists(port):
+            if time.time() > deadline or self.stub.poll() is not None:
+                raise RuntimeError("the recognition stub did not start")
+            time.sleep(0.05)
+        with open(port) as f:
+            self.port = int(f.read())
+        self.saved = {name: os.environ.get(name) for name in ("ALSA_CONFIG_PATH", "CURL_CA_BUNDLE")}
+        os.environ["ALSA_CONFIG_PATH"] = alsa
+        os.environ["CURL_CA_BUNDLE"] = os.path.join(self.folder, "stub-cert.pem")
+
+    def stop(self):
+        for name, value in self.saved.items():
+            if value is None:
+                os.environ.pop(name, None)
+            else:
+                os.environ[name] = value
+        self.stub.stdin.close()
+        self.stub.wait(5)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def answer(self, xml, silent=False):
+        with open(os.path.join(self.folder, "control.json"), "w", encoding="utf-8") as f:
+            json.dump({"key": KEY, "source": self.source, "answer": xml, "silent": silent}, f)
+        try:
+            os.remove(os.path.join(self.folder, "requests.jsonl"))
+        except FileNotFoundError:
+            pass
+
+    def requests(self):
+        try:
+            with open(os.path.join(self.folder, "requests.jsonl"), encoding="utf-8") as f:
+                return [json.loads(line) for line in f]
+        except FileNotFoundError:
+            return []
+
+
+def configuration(world, key=KEY, stay_on_top=1):
+    return ("[OPT_APP_CONFIG_MAGICKEY] = %s;\n[OPT_APP_CONFIG_ASR_HOST] = 127.0.0.1:%d;\n"
+            "[OPT_APP_CONFIG_RECORD_STAYONTOP] = %d;\n" % (key, world.port, stay_on_top))
+
+
+class VoiceTest(DesktopTest):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.world = VoiceWorld()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.world.stop()
+        super().tearDownClass()
+
+    def start(self, answer=VARIANTS, silent=False, **settings):
+        self.world.answer(answer, silent)
+        program = self.launch(configuration(self.world, **settings))
+        return program, program.terminal()
+
+    def press(self, program, terminal, how):
+        if how == "hotkey":
+            program.key("ctrl+KP_Multiply")
+        else:
+            program.click_control(terminal, 210)
+
+    def assert_heard(self, program, held):
+        """One request that passed the stub's checks, carrying about `held` seconds of the spoken samples."""
+        requests = self.world.requests()
+        self.assertEqual(len(requests), 1, requests)
+        self.assertEqual(requests[0]["failures"], "")
+        self.assertGreater(requests[0]["dataBytes"], (held - 0.5) * BYTES_PER_SECOND)
+        self.assertLess(requests[0]["dataBytes"], (held + 1.5) * BYTES_PER_SECOND)
+        for name in ("speech.wav", "speech.xml"):
+            self.assertFalse(os.path.exists(os.path.join(program.folder, name)), name)
+
+
+class TwoPresses(VoiceTest):
+    def test_SpokenCommandRunsByHotKeyByButtonAndByBothMixed(self):
+        for first, second in (("hotkey", "hotkey"), ("button", "button"), ("button", "hotkey"),
+                              ("hotkey", "button")):
+            with self.subTest(first=first, second=second):
+                program, terminal = self.start()
+                self.press(program, terminal, first)
+                program.wait_text("terminal", 207, HINT)
+                time.sleep(1.5)
+                self.press(program, terminal, second)
+                program.wait_text("terminal", 207, REPLY, timeout=10)
+                self.assert_heard(program, 1.5)
+                program.stop()
+
+    def test_FailuresShowOneLine(self):
+        rows = [
+            ("KeyOf35", {"key": KEY[1:]}, VARIANTS, False, "В конфигурации отсутствует ключ [opt_app_config_magickey]",
+             0),
+            ("KeyOf37", {"key": KEY + "0"}, VARIANTS, False,
+             "В конфигурации отсутствует ключ [opt_app_config_magickey]", 0),
+            ("NotRecognised", {}, '<recognitionResults success="0"/>', False, "Повторите команду", 1),
+            ("Malformed", {}, "<html>\n<h1>502 Bad Gateway</h1>\n", False,
+             "Непредвиденная ошибка. Попробуйте ещё раз : <h1>502 Bad Gateway</h1>", 1),
+            ("ServiceNeverAnswers", {}, "", True, "Сервис распознавания не ответил. Попробуйте ещё раз", 1),
+        ]
+        for name, settings, answer, silent, message, requests in rows:
+            with self.subTest(name):
+                program, terminal = self.start(answer, silent, **settings)
+                self.press(program, terminal, "hotkey")
+                program.wait_text("terminal", 207, HINT)
+                time.sleep(0.5)
+                self.press(program, terminal, "hotkey")
+                program.wait_text("terminal", 207, message, timeout=25)
+                self.assertEqual(len(self.world.requests()), requests)
+                program.stop()
+
+    def test_MissingCurlIsReported(self):
+        self.world.answer(VARIANTS)
+        program = desktop_e2e.Program(self.server, configuration(self.world))
+        self.addCleanup(program.stop)
+        # Only the program's own tool folder stays on PATH, and curl is not in it.
+        program.tool("xdotool", '#!/bin/sh\nexec %s "$@"\n' % shutil.which("xdotool"))
+        saved = os.environ["PATH"]
+        os.environ["PATH"] = program.tools
+        try:
+            program.start()
+        finally:
+            os.environ["PATH"] = saved
+        terminal = program.terminal()
+        self.press(program, terminal, "button")
+        program.wait_text("terminal", 207, HINT)
+        self.press(program, terminal, "button")
+        program.wait_text("terminal", 207, "Не удалось запустить curl. Установите curl и повторите команду")
+
+
+class StayOnTop(VoiceTest):
+    margins = (0, 0, 0, 0)  # openbox manages the windows
+
+    def active_window(self, program):
+        active = program.view.cardinals(program.view.root, "_NET_ACTIVE_WINDOW")
+        return active[0] if active else None
+
+    def minimise(self, program, terminal):
+        program.click_control(terminal, 202)
+        program.wait(lambda: program.top("terminal") is None, "the terminal to minimise")
+
+    def test_HotKeyBringsTheMinimisedTerminalForwardWhenSet(self):
+        program, terminal = self.start(stay_on_top=1)
+        self.minimise(program, terminal)
+        program.key("ctrl+KP_Multiply")
+        restored = program.wait_top("terminal")
+        program.wait(lambda: self.active_window(program) == restored.id, "the terminal to become active")
+        program.wait_text("terminal", 207, HINT)
+        self.minimise(program, restored)
+        time.sleep(1.0)
+        program.key("ctrl+KP_Multiply")
+        restored = program.wait_top("terminal", timeout=10)
+        program.wait_text("terminal", 207, REPLY)
+        program.wait(lambda: self.active_window(program) == restored.id, "the terminal to become active")
+        self.assert_heard(program, 1.0)
+
+    def test_HotKeyLeavesTheMinimisedTerminalAloneWhenOff(self):
+        program, terminal = self.start(stay_on_top=0)
+        self.minimise(program, terminal)
+        program.key("ctrl+KP_Multiply")
+        program.wait(lambda: "CAltTabDlg::OnHotKey" in program.stderr(), "the hotkey")
+        time.sleep(1.0)
+        program.key("ctrl+KP_Multiply")
+        program.wait(lambda: self.world.requests(), "the recording to reach the service")
+        time.sleep(0.5)
+        self.assertIsNone(program.top("terminal"))
+        self.assert_heard(program, 1.0)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 4:
+        sys.exit(__doc__)
+    desktop_e2e.BINARY = os.path.abspath(sys.argv.pop(1))
+    PLUGIN = os.path.abspath(sys.argv.pop(1))
+    STUB = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
