@@ -20,7 +20,7 @@ public:
     virtual int Ascent() const = 0;
 
     // The closest font the system has; nothing only when the system has no fonts at all.
-    static std::shared_ptr<Font> Create(const FontSpec& spec);
+    static std::shared_ptr<Font> Create(const FontSpec& request);
 };
 
 // The advance width of a line of text, without a painter: input handling needs it too.

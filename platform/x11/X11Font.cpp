@@ -72,22 +72,22 @@ XftFont* X11FontOf(const Font& font)
     return static_cast<const X11Font&>(font).Native();
 }
 
-std::shared_ptr<Font> Font::Create(const FontSpec& spec)
+std::shared_ptr<Font> Font::Create(const FontSpec& request)
 {
     static std::map<std::tuple<std::wstring, int, int>, std::weak_ptr<Font>> cache;
-    auto key = std::make_tuple(spec.face, spec.height, spec.weight);
+    auto key = std::make_tuple(request.face, request.height, request.weight);
     if (auto cached = cache[key].lock())
         return cached;
     AddWineFontsOnce();
-    const std::string face = EncodeUtf8(spec.face);
+    const std::string face = EncodeUtf8(request.face);
     // The height names the cell (ascent plus descent); fontconfig sizes the em, so measure once and rescale.
-    XftFont* font = Open(face, spec.height, spec.weight);
+    XftFont* font = Open(face, request.height, request.weight);
     if (!font)
         return nullptr;
     const int cell = font->ascent + font->descent;
-    if (cell > 0 && cell != spec.height) {
-        const double scaled = std::floor(spec.height * static_cast<double>(spec.height) / cell * 4 + 0.5) / 4;
-        if (XftFont* better = Open(face, scaled, spec.weight)) {
+    if (cell > 0 && cell != request.height) {
+        const double scaled = std::floor(request.height * static_cast<double>(request.height) / cell * 4 + 0.5) / 4;
+        if (XftFont* better = Open(face, scaled, request.weight)) {
             XftFontClose(X11().display, font);
             font = better;
         }
