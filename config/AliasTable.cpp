@@ -1,5 +1,7 @@
 #include "config/AliasTable.h"
 
+#include <utility>
+
 namespace malvory {
 
 bool AliasTable::Insert(const std::wstring& phrase, const std::wstring& target)
@@ -30,6 +32,12 @@ void AliasTable::Replace(Map entries)
         m_entries.swap(entries);
     }
     // The old entries are freed here, outside the lock.
+}
+
+AliasTable::Map AliasTable::TakeEntries()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_entries, Map());
 }
 
 size_t AliasTable::Size() const

@@ -22,6 +22,8 @@ public:
     void Clear();
     // Puts a whole new set of entries in place at once.
     void Replace(Map entries);
+    // Moves the entries out, leaving the table empty; a load recycles their nodes for the next set.
+    Map TakeEntries();
     size_t Size() const;
     bool Empty() const { return Size() == 0; }
 

@@ -196,14 +196,42 @@ bool StartsWithIgnoringCase(std::wstring_view text, std::wstring_view prefix)
     return true;
 }
 
-// The alias tables of one load, filled before they replace the tables in force.
-struct LoadedTables {
-    AliasTable::Map run;
-    AliasTable::Map search;
-    AliasTable::Map stop;
+// One alias table being filled by a load. A reload builds tables of much the same size as before, so the
+// previous table's nodes and strings are reused instead of being freed and allocated again.
+class TableBuilder {
+public:
+    explicit TableBuilder(AliasTable::Map spare) : m_spare(std::move(spare)) {}
+
+    // Adds the phrase unless present: the first definition wins.
+    void Add(std::wstring_view phrase, std::wstring_view target)
+    {
+        auto hint = m_table.lower_bound(phrase);
+        if (hint != m_table.end() && !Utf16Less()(phrase, hint->first))
+            return;
+        if (m_spare.empty()) {
+            m_table.emplace_hint(hint, std::wstring(phrase), std::wstring(target));
+            return;
+        }
+        auto node = m_spare.extract(std::prev(m_spare.end()));
+        node.key().assign(phrase);
+        node.mapped().assign(target);
+        m_table.insert(hint, std::move(node));
+    }
+
+    AliasTable::Map Finish() { return std::move(m_table); }
+
+private:
+    AliasTable::Map m_table;
+    AliasTable::Map m_spare;
 };
 
-void AddAliases(AliasTable::Map& table, std::wstring_view names, std::wstring_view target)
+struct LoadedTables {
+    TableBuilder run;
+    TableBuilder search;
+    TableBuilder stop;
+};
+
+void AddAliases(TableBuilder& table, std::wstring_view names, std::wstring_view target)
 {
     size_t position = 0;
     for (;;) {
@@ -211,16 +239,14 @@ void AddAliases(AliasTable::Map& table, std::wstring_view names, std::wstring_vi
         std::wstring_view name =
             TrimView(names.substr(position, end == std::wstring_view::npos ? names.npos : end - position));
         // Without a "(" after the first character there are no arguments: the name stands as it is.
-        if (name.size() >= 2 && name.find(L'(', 1) != std::wstring_view::npos) {
-            auto split = SplitNameAndArguments(name);
-            if (split && !split->head.empty() && !split->arguments.empty()) {
-                for (const auto& argument : Split(split->arguments, L'!'))
-                    table.try_emplace(split->head + L" " + argument, target);
-            } else {
-                table.try_emplace(std::wstring(name), target);
-            }
+        auto split = name.size() >= 2 && name.find(L'(', 1) != std::wstring_view::npos
+                         ? SplitNameAndArguments(name)
+                         : std::nullopt;
+        if (split && !split->head.empty() && !split->arguments.empty()) {
+            for (const auto& argument : Split(split->arguments, L'!'))
+                table.Add(split->head + L" " + argument, target);
         } else {
-            table.try_emplace(std::wstring(name), target);
+            table.Add(name, target);
         }
         if (end == std::wstring_view::npos)
             return;
@@ -285,7 +311,9 @@ void ApplyConfigLines(SettingsStore& settings, const std::vector<std::wstring>& 
 {
     settings.learnBaseIncluded = false;
     settings.groupStack.clear();
-    LoadedTables tables;
+    LoadedTables tables{TableBuilder(settings.runTargets.TakeEntries()),
+                        TableBuilder(settings.searchTargets.TakeEntries()),
+                        TableBuilder(settings.stopTargets.TakeEntries())};
     for (const auto& line : lines) {
         auto entry = ParseEntryLineView(line);
         if (!entry)
@@ -298,9 +326,9 @@ void ApplyConfigLines(SettingsStore& settings, const std::vector<std::wstring>& 
             continue;
         ApplyOptionEntry(settings, key, value);
     }
-    settings.runTargets.Replace(std::move(tables.run));
-    settings.searchTargets.Replace(std::move(tables.search));
-    settings.stopTargets.Replace(std::move(tables.stop));
+    settings.runTargets.Replace(tables.run.Finish());
+    settings.searchTargets.Replace(tables.search.Finish());
+    settings.stopTargets.Replace(tables.stop.Finish());
 }
 
 bool LoadConfiguration(SettingsStore& settings, const FileSource& files)
