@@ -1,6 +1,6 @@
 // From the stop press to the recognised command's reply, against the local HTTPS stub with the paced
 // ALSA test device as the input. The manual time of StopToReply leaves out the time spent in curl's
-// run (start, request, exit); the counters give the whole figure and curl's part.
+// run (start, request, exit); the counters give the whole figure and curl's share.
 
 #include "support/VoiceWorld.h"
 
@@ -117,7 +117,7 @@ void StopToReply(benchmark::State& state)
 // The argument is how long the record button stays pressed, in milliseconds.
 BENCHMARK(StopToReply)->Arg(500)->Arg(5000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The part of curl's run that is ours: starting a program and learning of its exit.
+// What our side adds to curl's run: starting a program and learning of its exit.
 void StartAndAwaitExit(benchmark::State& state)
 {
     LinuxChildProcessRunner runner;
