@@ -17,6 +17,7 @@ CMalvoryApp::~CMalvoryApp()
 {
     BindShowResponse(nullptr);
     BindOfferToLearn(nullptr);
+    BindPromptHandlers(nullptr, nullptr);
     m_splash.reset();
     m_terminal.reset();
 }
@@ -39,6 +40,7 @@ bool CMalvoryApp::InitInstance()
     CMalvoryView* terminal = m_terminal.get();
     BindShowResponse([terminal](const std::wstring& text) { terminal->ShowResponse(text); });
     BindOfferToLearn([terminal](const std::wstring& phrase) { terminal->OfferToLearn(phrase); });
+    BindPromptHandlers([terminal] { terminal->ClearPrompt(); }, [terminal] { terminal->FocusPrompt(); });
 
     m_splash = std::make_unique<CSplashScreen>(m_settings, *this);
     if (!m_splash->Create(m_title)) {

@@ -154,6 +154,20 @@ void CMalvoryView::ShowResponse(const std::wstring& text)
     RedrawNow();
 }
 
+void CMalvoryView::ClearPrompt()
+{
+    m_prompt.SetText(L"");
+}
+
+void CMalvoryView::FocusPrompt()
+{
+    if (Window* window = m_prompt.GetWindow()) {
+        window->Invalidate();
+        window->UpdateNow();
+        window->SetFocus();
+    }
+}
+
 void CMalvoryView::OpenSettingsWindow()
 {
     auto view = std::make_unique<CMalvoryView>(m_settings, ViewRole::Settings, this);

@@ -74,6 +74,9 @@ public:
 
     // For tests of the learning flow.
     const std::wstring& PromptText() const { return m_prompt.Text(); }
+    // A recognised phrase empties the prompt before it runs and focuses it afterwards.
+    void ClearPrompt();
+    void FocusPrompt();
 
 private:
     void CreateFonts();

@@ -1,5 +1,6 @@
 #include "app/VoiceInput.h"
 
+#include "common/Responses.h"
 #include "common/VoiceHooks.h"
 #include "config/SettingsStore.h"
 #include "interpreter/Dispatch.h"
@@ -17,8 +18,11 @@ struct VoiceInput {
     AlsaCapture device;
     LinuxChildProcessRunner runner;
     SpeechCapture capture{device};
-    SpeechRecognizer recognizer{TheSettings(), runner,
-                                [](const std::wstring& phrase) { ExecuteCommand(TheSettings(), phrase); }};
+    SpeechRecognizer recognizer{TheSettings(), runner, [](const std::wstring& phrase) {
+                                    ClearPrompt();
+                                    ExecuteCommand(TheSettings(), phrase);
+                                    FocusPrompt();
+                                }};
     VoiceFlow flow{capture, recognizer};
 };
 

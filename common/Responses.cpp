@@ -15,7 +15,33 @@ ResponseHandler& LearnHandler()
     static ResponseHandler handler;
     return handler;
 }
+struct PromptHandlers {
+    PromptHandler clear;
+    PromptHandler focus;
+};
+PromptHandlers& Prompt()
+{
+    static PromptHandlers handlers;
+    return handlers;
+}
 } // namespace
+
+void BindPromptHandlers(PromptHandler clear, PromptHandler focus)
+{
+    Prompt() = {std::move(clear), std::move(focus)};
+}
+
+void ClearPrompt()
+{
+    if (Prompt().clear)
+        Prompt().clear();
+}
+
+void FocusPrompt()
+{
+    if (Prompt().focus)
+        Prompt().focus();
+}
 
 void BindShowResponse(ResponseHandler handler)
 {

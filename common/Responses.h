@@ -17,4 +17,11 @@ void ShowResponse(const std::wstring& text);
 // Opens the learning window for the phrase and returns without waiting for the user.
 void OfferToLearn(const std::wstring& phrase);
 
+// A recognised phrase replaces whatever was typed: the prompt is emptied before the phrase runs and gets
+// the keyboard focus, repainted, after it. Unbound, both do nothing.
+using PromptHandler = std::function<void()>;
+void BindPromptHandlers(PromptHandler clear, PromptHandler focus);
+void ClearPrompt();
+void FocusPrompt();
+
 } // namespace malvory

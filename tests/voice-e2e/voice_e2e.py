@@ -127,11 +127,15 @@ class TwoPresses(VoiceTest):
                               ("hotkey", "button")):
             with self.subTest(first=first, second=second):
                 program, terminal = self.start()
+                # Half-typed text gives way to the recognised phrase.
+                program.type("abc")
+                program.wait_text("terminal", 209, "abc")
                 self.press(program, terminal, first)
                 program.wait_text("terminal", 207, HINT)
                 time.sleep(1.5)
                 self.press(program, terminal, second)
                 program.wait_text("terminal", 207, REPLY, timeout=10)
+                program.wait_text("terminal", 209, "")
                 self.assert_heard(program, 1.5)
                 program.stop()
 
