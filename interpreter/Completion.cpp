@@ -27,6 +27,7 @@ std::wstring BuildSuggestions(SettingsStore& settings, std::wstring_view text, c
     const std::wstring& rest = split.second;
     settings.completion.clear();
     std::wstring list;
+    list.reserve(256);
     bool first = true;
     table.VisitPrefix(rest, [&](const std::wstring& key) {
         list += verb;

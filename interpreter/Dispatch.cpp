@@ -14,14 +14,36 @@
 
 namespace malvory {
 
+namespace {
+
+wchar_t FoldCharacter(wchar_t character)
+{
+    if ((character >= L'A' && character <= L'Z') || (character >= 0x0410 && character <= 0x042F))
+        return static_cast<wchar_t>(character + 0x20);
+    return character;
+}
+
+bool EqualFolded(std::wstring_view left, std::wstring_view right)
+{
+    if (left.size() != right.size())
+        return false;
+    for (size_t i = 0; i < left.size(); ++i) {
+        if (FoldCharacter(left[i]) != FoldCharacter(right[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ListContains(std::wstring_view list, std::wstring_view word)
 {
-    const std::wstring folded = FoldCase(word);
+    // Runs on every keystroke: compared in place, without folded copies.
     size_t position = 0;
     for (;;) {
         size_t end = list.find(L'|', position);
         std::wstring_view item = list.substr(position, end == std::wstring_view::npos ? list.npos : end - position);
-        if (item.size() == folded.size() && FoldCase(item) == folded)
+        if (EqualFolded(item, word))
             return true;
         if (end == std::wstring_view::npos)
             return false;
