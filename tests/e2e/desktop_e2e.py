@@ -5,6 +5,8 @@ geometry and screen pixels.
 
     desktop_e2e.py MALVORY_BINARY [unittest arguments]
 """
+import ctypes
+import ctypes.util
 import os
 import shutil
 import subprocess
@@ -487,6 +489,36 @@ class Buttons(DesktopTest):
         program.wait(lambda: "CAltTabDlg::OnHotKey" in program.stderr(), "the hotkey trace")
         program.key("ctrl+KP_Multiply")
         program.wait_colour(terminal, 413, 213, FILL)
+
+    def testHotKeyHeldByAnotherClientLeavesTheButtonWorking(self):
+        # Another client owns Ctrl + keypad "*" on the root window before Malvory starts.
+        x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XGrabKey.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int,
+                                 ctypes.c_int, ctypes.c_int]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        holder = x11.XOpenDisplay(self.server.display.encode())
+        self.addCleanup(x11.XCloseDisplay, holder)
+        keycode = x11.XKeysymToKeycode(holder, 0xFFAA)  # KP_Multiply
+        for extra in (0, 0x10, 0x02, 0x12):             # NumLock and CapsLock combinations
+            x11.XGrabKey(holder, keycode, 0x04 | extra, x11.XDefaultRootWindow(holder), 1, 1, 1)
+        x11.XSync(holder, 0)
+
+        program = self.launch("")
+        terminal = program.terminal()
+        program.key("ctrl+KP_Multiply")
+        time.sleep(0.5)
+        self.assertNotIn("CAltTabDlg::OnHotKey", program.stderr())
+        self.assertIsNone(program.process.poll())
+        program.wait_colour(terminal, 413, 213, FILL)
+        program.click(terminal, 430, 230)
+        program.move_to(terminal, 200, 100)
+        program.wait_colour(terminal, 413, 213, FILL_CHECKED)
 
     def testTwoSettingsWindowsOpenAboveTheTerminal(self):
         program = self.launch("")
