@@ -45,14 +45,14 @@ PacedSource& Source(snd_pcm_ioplug_t* io)
 
 void ArmTimer(PacedSource& source, bool on)
 {
-    itimerspec spec{};
+    itimerspec period{};
     if (on) {
         const long periodNanoseconds = static_cast<long>(source.io.period_size * 1000000000ULL / kRate);
-        spec.it_interval.tv_sec = periodNanoseconds / 1000000000L;
-        spec.it_interval.tv_nsec = periodNanoseconds % 1000000000L;
-        spec.it_value = spec.it_interval;
+        period.it_interval.tv_sec = periodNanoseconds / 1000000000L;
+        period.it_interval.tv_nsec = periodNanoseconds % 1000000000L;
+        period.it_value = period.it_interval;
     }
-    timerfd_settime(source.timerFd, 0, &spec, nullptr);
+    timerfd_settime(source.timerFd, 0, &period, nullptr);
 }
 
 // Frames the clock has produced since the last prepare, or -EPIPE once the reader fell a buffer behind.
