@@ -2,6 +2,7 @@
 
 #include "platform/x11/X11Connection.h"
 
+#include <fontconfig/fontconfig.h>
 #include <X11/Xlocale.h>
 #include <algorithm>
 #include <cerrno>
@@ -240,6 +241,8 @@ void EventLoop::Close()
         XCloseIM(s.connection.inputMethod);
     XCloseDisplay(s.connection.display);
     s.connection.display = nullptr;
+    // Closing the display let Xft drop its fonts; fontconfig's own caches go last.
+    FcFini();
     close(s.wakeFd);
     s.wakeFd = -1;
     s.open = false;
