@@ -265,6 +265,9 @@ std::vector<std::wstring> ExpandConfigLines(SettingsStore& settings, std::vector
 std::vector<std::wstring> ReadConfigFile(SettingsStore& settings, std::string_view bytes, const FileSource& files,
                                          const std::wstring& path)
 {
+    // Editors that add a byte-order mark would otherwise spoil the first line.
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
     // Invalid UTF-8 ends the file; what came before it, its last partial line included, is used.
     std::wstring text = DecodeUtf8(bytes);
     std::vector<std::wstring> lines;

@@ -168,6 +168,12 @@ TEST_F(LoaderTest, BlockCommentCarriesIntoIncludedFilesAndLaterLoads)
     EXPECT_FALSE(settings.commentState);
 }
 
+TEST_F(LoaderTest, SkipsAByteOrderMark)
+{
+    Add(L"bom.xcfg", "\xEF\xBB\xBF[B] = 2;\n");
+    EXPECT_EQ(Read("\xEF\xBB\xBF# comment\n[A] = 1;\n@include( bom.xcfg );\n"), (Lines{L"[A] = 1;", L"[B] = 2;"}));
+}
+
 TEST_F(LoaderTest, InvalidUtf8EndsTheFileButKeepsThePartialLine)
 {
     EXPECT_EQ(Read("[A] = 1;\n[B] = caf\xFF\xFE;\n[C] = 3;\n"), (Lines{L"[A] = 1;", L"[B] = caf"}));
