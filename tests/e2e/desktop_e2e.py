@@ -225,6 +225,18 @@ class Program:
         self.xdo("click", 1)
         time.sleep(0.1)
 
+    def drag(self, top, x, y, dx, dy):
+        """Presses at (x, y) of the window, moves by (dx, dy) and releases, leaving the program and the window
+        manager time to take the press first (a slow build may start the move late)."""
+        self.move_to(top, x, y)
+        self.xdo("mousedown", 1)
+        time.sleep(0.4)
+        self.xdo("mousemove_relative", "--", dx // 2, dy // 2)
+        time.sleep(0.1)
+        self.xdo("mousemove_relative", "--", dx - dx // 2, dy - dy // 2)
+        time.sleep(0.4)
+        self.xdo("mouseup", 1)
+
     def click_control(self, top, cid):
         w = self.wait(lambda: self.control(top, cid), "control %s" % cid)
         self.click(top, w.x - top.x + w.w // 2, w.y - top.y + w.h // 2)
@@ -529,11 +541,7 @@ class Buttons(DesktopTest):
         self.assertEqual((first.x, first.y, first.w, first.h), (CENTRE[0], CENTRE[1] - 100, 450, 250))
         program.wait_colour(first, 225, 125, BG)
         # It covers the terminal's title strip; moved by its client area, it uncovers the button again.
-        program.move_to(first, 225, 125)
-        program.xdo("mousedown", 1)
-        program.xdo("mousemove_relative", "--", "0", "-150")
-        time.sleep(0.2)
-        program.xdo("mouseup", 1)
+        program.drag(first, 225, 125, 0, -150)
         program.wait(lambda: (lambda t: t and t.y == CENTRE[1] - 250)(program.top("settings")), "the drag")
         program.click_control(terminal, 200)
         program.wait(lambda: len(program.tops("settings")) == 2, "two settings windows")
@@ -543,19 +551,11 @@ class Buttons(DesktopTest):
     def testDraggingByTheTitleAndByTheBackground(self):
         program = self.launch("")
         terminal = program.terminal()
-        program.move_to(terminal, 100, 15)
-        program.xdo("mousedown", 1)
-        program.xdo("mousemove_relative", "--", "-50", "-40")
-        time.sleep(0.2)
-        program.xdo("mouseup", 1)
+        program.drag(terminal, 100, 15, -50, -40)
         moved = program.wait(lambda: (lambda t: t if t and (t.x, t.y) == (CENTRE[0] - 50, CENTRE[1] - 40) else None)(
             program.top("terminal")), "the terminal to follow the title button")
         self.assertIsNone(program.top("settings"))  # 203 runs nothing
-        program.move_to(moved, 200, 120)  # the response line lets the press through
-        program.xdo("mousedown", 1)
-        program.xdo("mousemove_relative", "30", "20")
-        time.sleep(0.2)
-        program.xdo("mouseup", 1)
+        program.drag(moved, 200, 120, 30, 20)  # the response line lets the press through
         program.wait(lambda: (lambda t: t and (t.x, t.y) == (CENTRE[0] - 20, CENTRE[1] - 20))(program.top("terminal")),
                      "the terminal to follow the background")
 
@@ -591,11 +591,7 @@ class WorkAreaWithPanels(DesktopTest):
         restored = program.wait_top("terminal")
         self.assertEqual((restored.x, restored.y), (550, 500))
         # Later drags continue from there.
-        program.move_to(restored, 100, 15)
-        program.xdo("mousedown", 1)
-        program.xdo("mousemove_relative", "--", "-100", "-100")
-        time.sleep(0.2)
-        program.xdo("mouseup", 1)
+        program.drag(restored, 100, 15, -100, -100)
         program.wait(lambda: (lambda t: t and (t.x, t.y) == (450, 400))(program.top("terminal")), "the drag")
 
 
