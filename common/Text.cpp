@@ -7,10 +7,8 @@ namespace malvory {
 std::wstring FoldCase(std::wstring_view text)
 {
     std::wstring folded(text);
-    for (auto& character : folded) {
-        if ((character >= L'A' && character <= L'Z') || (character >= 0x0410 && character <= 0x042F))
-            character = static_cast<wchar_t>(character + 0x20);
-    }
+    for (auto& character : folded)
+        character = FoldCharacter(character);
     return folded;
 }
 

@@ -9,6 +9,12 @@ namespace malvory {
 
 // The one case fold of the system: "A"-"Z" and "А"-"Я" move 0x20 up; everything else, "Ё" included, stays.
 std::wstring FoldCase(std::wstring_view text);
+inline wchar_t FoldCharacter(wchar_t character)
+{
+    if ((character >= L'A' && character <= L'Z') || (character >= 0x0410 && character <= 0x042F))
+        return static_cast<wchar_t>(character + 0x20);
+    return character;
+}
 
 // White space as the C library's wide test sees it in a Unicode locale (no-break spaces excluded).
 bool IsWhiteSpace(wchar_t character);

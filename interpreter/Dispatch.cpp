@@ -16,13 +16,6 @@ namespace malvory {
 
 namespace {
 
-wchar_t FoldCharacter(wchar_t character)
-{
-    if ((character >= L'A' && character <= L'Z') || (character >= 0x0410 && character <= 0x042F))
-        return static_cast<wchar_t>(character + 0x20);
-    return character;
-}
-
 bool EqualFolded(std::wstring_view left, std::wstring_view right)
 {
     if (left.size() != right.size())

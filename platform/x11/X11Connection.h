@@ -8,6 +8,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace malvory {
 
@@ -36,6 +37,9 @@ struct X11Connection {
 // The open connection; valid between EventLoop::Open and EventLoop::Close.
 X11Connection& X11();
 bool X11IsOpen();
+
+// The 32-bit items (CARDINAL, ATOM, WINDOW: longs in Xlib) of a root-window property; empty when it is absent.
+std::vector<long> X11RootLongs(Atom property, Atom type, long maxItems);
 
 // Whether a window manager runs that understands the named _NET_ hint.
 bool X11WindowManagerSupports(Atom hint);

@@ -155,30 +155,32 @@ bool X11EndCheck()
     return !State().failed;
 }
 
-bool X11WindowManagerSupports(Atom hint)
+std::vector<long> X11RootLongs(Atom property, Atom type, long maxItems)
 {
     X11Connection& x = X11();
-    Atom type;
+    Atom actualType;
     int format;
     unsigned long count, after;
     unsigned char* data = nullptr;
-    bool found = false;
-    // Only a window manager that is still running counts: its check window must exist.
-    if (XGetWindowProperty(x.display, x.root, x.atoms.netSupportingWmCheck, 0, 1, False, XA_WINDOW, &type, &format,
-                           &count, &after, &data) != Success || !data || count == 0) {
-        if (data)
-            XFree(data);
-        return false;
+    std::vector<long> items;
+    if (XGetWindowProperty(x.display, x.root, property, 0, maxItems, False, type, &actualType, &format, &count,
+                           &after, &data) == Success && data && format == 32) {
+        const long* values = reinterpret_cast<const long*>(data);
+        items.assign(values, values + count);
     }
-    XFree(data);
-    data = nullptr;
-    if (XGetWindowProperty(x.display, x.root, x.atoms.netSupported, 0, 4096, False, XA_ATOM, &type, &format, &count,
-                           &after, &data) == Success && data) {
-        const Atom* atoms = reinterpret_cast<const Atom*>(data);
-        found = std::find(atoms, atoms + count, hint) != atoms + count;
+    if (data)
         XFree(data);
-    }
-    return found;
+    return items;
+}
+
+bool X11WindowManagerSupports(Atom hint)
+{
+    const X11Atoms& atoms = X11().atoms;
+    // Only a window manager that is still running counts: its check window must exist.
+    if (X11RootLongs(atoms.netSupportingWmCheck, XA_WINDOW, 1).empty())
+        return false;
+    const auto supported = X11RootLongs(atoms.netSupported, XA_ATOM, 4096);
+    return std::find(supported.begin(), supported.end(), static_cast<long>(hint)) != supported.end();
 }
 
 Result<bool> EventLoop::Open()

@@ -11,43 +11,20 @@ namespace malvory {
 
 namespace {
 
-std::optional<long> CurrentDesktop()
-{
-    X11Connection& x = X11();
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    std::optional<long> desktop;
-    if (XGetWindowProperty(x.display, x.root, x.atoms.netCurrentDesktop, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &count, &after, &data) == Success && data && count == 1)
-        desktop = reinterpret_cast<const long*>(data)[0];
-    if (data)
-        XFree(data);
-    return desktop;
-}
-
 std::optional<Rect> DesktopWorkArea()
 {
-    X11Connection& x = X11();
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    std::optional<Rect> area;
-    if (XGetWindowProperty(x.display, x.root, x.atoms.netWorkArea, 0, 4096, False, XA_CARDINAL, &type, &format,
-                           &count, &after, &data) == Success && data && count >= 4) {
-        const long* values = reinterpret_cast<const long*>(data);
-        size_t desktop = static_cast<size_t>(CurrentDesktop().value_or(0));
-        if ((desktop + 1) * 4 > count)
-            desktop = 0;
-        const long* v = values + desktop * 4;
-        area = Rect::FromSize(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-                              static_cast<int>(v[3]));
-    }
-    if (data)
-        XFree(data);
-    return area;
+    const X11Atoms& atoms = X11().atoms;
+    // Four numbers per virtual desktop: x, y, width and height.
+    const auto values = X11RootLongs(atoms.netWorkArea, XA_CARDINAL, 4096);
+    if (values.size() < 4)
+        return std::nullopt;
+    const auto current = X11RootLongs(atoms.netCurrentDesktop, XA_CARDINAL, 1);
+    size_t desktop = current.empty() || current[0] < 0 ? 0 : static_cast<size_t>(current[0]);
+    if (desktop >= values.size() / 4)
+        desktop = 0;
+    const long* v = values.data() + desktop * 4;
+    return Rect::FromSize(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                          static_cast<int>(v[3]));
 }
 
 long DistanceSquared(Rect r, Point p)
