@@ -67,10 +67,4 @@ void AliasTable::VisitAll(const std::function<bool(const std::wstring&, const st
     }
 }
 
-AliasTable::Map AliasTable::Snapshot() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_entries;
-}
-
 } // namespace malvory

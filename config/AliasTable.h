@@ -32,8 +32,6 @@ public:
     // Calls `visit` for every entry in order, until it returns false.
     void VisitAll(const std::function<bool(const std::wstring& key, const std::wstring& target)>& visit) const;
 
-    Map Snapshot() const;
-
 private:
     mutable std::mutex m_mutex;
     Map m_entries;
