@@ -17,23 +17,6 @@ namespace malvory {
 
 namespace {
 
-// Console input may hold bytes that are not UTF-8; they become U+FFFD instead of cutting the line.
-std::wstring DecodeConsoleLine(std::string_view bytes)
-{
-    std::wstring text;
-    while (!bytes.empty()) {
-        bool complete = false;
-        std::wstring part = DecodeUtf8(bytes, &complete);
-        text += part;
-        if (complete)
-            break;
-        size_t consumed = EncodeUtf8(part).size();
-        text.push_back(L'\uFFFD');
-        bytes.remove_prefix(consumed + 1);
-    }
-    return text;
-}
-
 void PrintLine(std::FILE* stream, const std::wstring& text)
 {
     std::string bytes = EncodeUtf8(text);
@@ -59,7 +42,8 @@ int RunConsole()
     while (std::getline(std::cin, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        ExecuteCommand(settings, DecodeConsoleLine(line));
+        // Bytes that are not UTF-8 become U+FFFD instead of cutting the line.
+        ExecuteCommand(settings, DecodeUtf8Lenient(line));
     }
     WaitForLearnedCommands();
     return 0;

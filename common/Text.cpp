@@ -79,7 +79,11 @@ std::wstring FillPlaceholder(std::wstring_view text, std::wstring_view argument)
     return ReplaceAll(text, L"%01", argument);
 }
 
-std::wstring DecodeUtf8(std::string_view bytes, bool* complete)
+namespace {
+
+enum class InvalidBytes { Stop, Replace };
+
+std::wstring Decode(std::string_view bytes, InvalidBytes invalid, bool* complete)
 {
     std::wstring text(bytes.size(), L'\0');
     wchar_t* out = text.data();
@@ -104,21 +108,23 @@ std::wstring DecodeUtf8(std::string_view bytes, bool* complete)
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             length = 4, value = lead & 0x07, minimum = 0x10000;
         } else {
-            break;
+            length = 0, value = 0, minimum = 0;
         }
-        if (i + length > size)
-            break;
-        bool valid = true;
-        for (int k = 1; k < length; ++k) {
+        bool valid = length > 0 && i + length <= size;
+        for (int k = 1; valid && k < length; ++k) {
             unsigned char next = data[i + k];
-            if ((next & 0xC0) != 0x80) {
+            if ((next & 0xC0) != 0x80)
                 valid = false;
-                break;
-            }
-            value = (value << 6) | (next & 0x3F);
+            else
+                value = (value << 6) | (next & 0x3F);
         }
-        if (!valid || value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-            break;
+        if (!valid || value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+            if (invalid == InvalidBytes::Stop)
+                break;
+            out[count++] = L'\uFFFD';
+            ++i;
+            continue;
+        }
         out[count++] = static_cast<wchar_t>(value);
         i += length;
     }
@@ -126,6 +132,18 @@ std::wstring DecodeUtf8(std::string_view bytes, bool* complete)
     if (complete)
         *complete = (i == size);
     return text;
+}
+
+} // namespace
+
+std::wstring DecodeUtf8(std::string_view bytes, bool* complete)
+{
+    return Decode(bytes, InvalidBytes::Stop, complete);
+}
+
+std::wstring DecodeUtf8Lenient(std::string_view bytes)
+{
+    return Decode(bytes, InvalidBytes::Replace, nullptr);
 }
 
 std::string EncodeUtf8(std::wstring_view text)

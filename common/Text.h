@@ -32,6 +32,8 @@ std::wstring FillPlaceholder(std::wstring_view text, std::wstring_view argument)
 
 // Decodes UTF-8 up to the first invalid sequence; `complete` tells whether the whole input was valid.
 std::wstring DecodeUtf8(std::string_view bytes, bool* complete = nullptr);
+// Decodes UTF-8 with every byte that starts no valid sequence turned into U+FFFD, for typed input.
+std::wstring DecodeUtf8Lenient(std::string_view bytes);
 // Encodes as UTF-8; unpaired surrogates and values above U+10FFFF become U+FFFD.
 std::string EncodeUtf8(std::wstring_view text);
 

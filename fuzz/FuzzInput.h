@@ -18,17 +18,7 @@ inline std::string_view Bytes(const std::uint8_t* data, size_t size)
 // Text as a user could type it: decoded leniently so that every input reaches the code under test.
 inline std::wstring Text(std::string_view bytes)
 {
-    std::wstring text;
-    while (!bytes.empty()) {
-        bool complete = false;
-        std::wstring part = DecodeUtf8(bytes, &complete);
-        text += part;
-        if (complete)
-            break;
-        text.push_back(L'\uFFFD');
-        bytes.remove_prefix(EncodeUtf8(part).size() + 1);
-    }
-    return text;
+    return DecodeUtf8Lenient(bytes);
 }
 
 // Splits at a separator byte into at most `limit` parts.

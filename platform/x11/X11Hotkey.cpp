@@ -83,30 +83,28 @@ bool RegisterHotKey(Window& window, unsigned id, unsigned modifiers, Key key)
     return true;
 }
 
+namespace {
+
+template <typename Predicate> void UngrabWhere(Predicate matches)
+{
+    std::erase_if(HotKeys(), [&](const auto& hotKey) {
+        if (!matches(hotKey))
+            return false;
+        Ungrab(hotKey);
+        return true;
+    });
+}
+
+} // namespace
+
 void UnregisterHotKey(Window& window, unsigned id)
 {
-    auto& hotKeys = HotKeys();
-    for (auto it = hotKeys.begin(); it != hotKeys.end();) {
-        if (it->window == &window && it->id == id) {
-            Ungrab(*it);
-            it = hotKeys.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    UngrabWhere([&](const auto& hotKey) { return hotKey.window == &window && hotKey.id == id; });
 }
 
 void X11ForgetHotKeys(X11Window& window)
 {
-    auto& hotKeys = HotKeys();
-    for (auto it = hotKeys.begin(); it != hotKeys.end();) {
-        if (it->window == &window) {
-            Ungrab(*it);
-            it = hotKeys.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    UngrabWhere([&](const auto& hotKey) { return hotKey.window == &window; });
 }
 
 bool X11HandleHotKeyEvent(XEvent& event)

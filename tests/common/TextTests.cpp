@@ -82,6 +82,21 @@ TEST(DecodeUtf8, StopsAtTheFirstInvalidSequence)
     }
 }
 
+TEST(DecodeUtf8Lenient, ReplacesEachBadByteAndGoesOn)
+{
+    const std::pair<std::string, std::wstring> cases[] = {
+        {"plain", L"plain"},
+        {"ab\xFF" "cd", L"ab\uFFFDcd"},
+        {"a\xD0", L"a\uFFFD"},
+        {"\xD0\xBF\xFF\xD1\x80", L"п\uFFFDр"},
+        {"a\xC0\xAF" "b", L"a\uFFFD\uFFFDb"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(DecodeUtf8Lenient(bytes), text);
+    }
+}
+
 TEST(EncodeUtf8, RoundTripsEveryPlane)
 {
     const std::wstring text = L"a\u00E9\u0416\u20AC\U0001F600\uFFFF";
