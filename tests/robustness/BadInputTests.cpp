@@ -15,6 +15,8 @@
 #include <fstream>
 #include <random>
 
+#include <sys/stat.h>
+
 namespace malvory {
 namespace {
 
@@ -166,6 +168,31 @@ TEST_F(LearnedPhraseTest, GrammarBreakingPhrasesAreRefusedWhole)
     EXPECT_EQ(settings.runVerbs, L"run|open|открыть|запустить");
     EXPECT_EQ(settings.runTargets.Size(), 6u);
     EXPECT_FALSE(settings.commentState);
+}
+
+// Special files and files outside conf/ planted where the loader looks: none is read, none blocks the load.
+TEST_F(LearnedPhraseTest, IncludesReadOnlyRegularFilesInsideTheFolderAndOfBoundedSize)
+{
+    std::ofstream(root / "outside.xcfg") << "[RUN_outside] = x;\n";
+    std::ofstream(root / "conf" / "inside.xcfg") << "[RUN_inside] = x;\n";
+    ASSERT_EQ(::mkfifo((root / "conf" / "fifo.xcfg").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", root / "conf" / "zero.xcfg");
+    fs::create_directory(root / "conf" / "folder.xcfg");
+    {
+        std::ofstream(root / "conf" / "huge.xcfg") << "[RUN_huge] = x;\n";
+    }
+    fs::resize_file(root / "conf" / "huge.xcfg", kMaxConfigFileBytes + 1);
+    std::ofstream(root / "conf" / "xConfig.xcfg")
+        << "@include( ../outside.xcfg );\n@include( ../../../../../../dev/zero );\n@include( fifo.xcfg );\n"
+           "@include( zero.xcfg );\n@include( folder.xcfg );\n@include( huge.xcfg );\n@include( inside.xcfg );\n";
+    ASSERT_TRUE(LoadConfiguration(settings));
+    EXPECT_EQ(settings.runTargets.Size(), 1u);
+    EXPECT_TRUE(settings.runTargets.Lookup(L"inside"));
+    // A main file that is a FIFO is as good as none.
+    fs::remove(root / "conf" / "xConfig.xcfg");
+    ASSERT_EQ(::mkfifo((root / "conf" / "xConfig.xcfg").c_str(), 0600), 0);
+    EXPECT_FALSE(LoadConfiguration(settings));
+    EXPECT_TRUE(settings.runTargets.Lookup(L"inside"));
 }
 
 } // namespace
