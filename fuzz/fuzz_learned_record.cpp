@@ -7,6 +7,7 @@
 #include "config/SettingsStore.h"
 #include "support/MemoryFiles.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
@@ -15,8 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     auto parts = fuzz::Parts(fuzz::Bytes(data, size), '\0', 2);
     if (parts.size() != 2)
         return 0;
-    const std::wstring phrase = fuzz::Text(parts[0]);
-    const std::wstring command = fuzz::Text(parts[1]);
+    // Line breaks are stored as spaces; the record below is built from what is stored.
+    std::wstring phrase = fuzz::Text(parts[0]);
+    std::wstring command = fuzz::Text(parts[1]);
+    for (std::wstring* text : {&phrase, &command})
+        std::replace_if(text->begin(), text->end(), [](wchar_t c) { return c == L'\n' || c == L'\r'; }, L' ');
     if (CheckLearnedCommand(phrase, command) != LearnOutcome::Stored)
         return 0;
     // The record as the writer appends it, the one format a load reads.
