@@ -6,6 +6,7 @@
 #include "common/Text.h"
 #include "config/LearnBase.h"
 #include "config/SettingsStore.h"
+#include "platform/EventLoop.h"
 #include "platform/FileChooser.h"
 #include "platform/Painter.h"
 #include "platform/Screen.h"
@@ -23,6 +24,27 @@ constexpr std::wstring_view kActionQuestion =
     L"Что мне надо будет выполнить?\r\nЕсли необходимо, можете указать путь до файла";
 constexpr std::wstring_view kRememberedReply =
     L"Я запомню эту команду.\r\nВ данный момент можно нажать клавишу Enter, что бы её воспроизвести";
+
+constexpr std::wstring_view kPhraseRefused = L"Эту фразу нельзя сохранить: уберите ] ( . / *";
+constexpr std::wstring_view kPhraseReserved = L"Фраза «aliases» занята настройками";
+constexpr std::wstring_view kCommandRefused = L"Эту команду нельзя сохранить: уберите /* */ и ; #";
+constexpr std::wstring_view kNotWrittenReply = L"Не удалось записать команду в conf/xConfig.learnbase.xcfg";
+
+std::wstring_view RefusalText(LearnOutcome outcome)
+{
+    switch (outcome) {
+    case LearnOutcome::PhraseRefused:
+        return kPhraseRefused;
+    case LearnOutcome::PhraseReserved:
+        return kPhraseReserved;
+    case LearnOutcome::CommandRefused:
+        return kCommandRefused;
+    case LearnOutcome::Stored:
+    case LearnOutcome::NotWritten:
+        break;
+    }
+    return {};
+}
 
 bool IsBlank(const std::wstring& text)
 {
@@ -93,8 +115,27 @@ void CMalvoryView::RememberCommand()
     // Nothing is trimmed, but a phrase or an action of blanks only is as good as none.
     if (IsBlank(terminal.m_strLearnPhrase) || IsBlank(terminal.m_strLearnAction))
         return;
-    AppendLearnedCommand(m_settings, terminal.m_strLearnPhrase, terminal.m_strLearnAction);
-    terminal.ShowResponse(std::wstring(kRememberedReply));
+    // What would read back as something else is refused here, with the window open to correct it.
+    if (const auto refusal = RefusalText(CheckLearnedCommand(terminal.m_strLearnPhrase, terminal.m_strLearnAction));
+        !refusal.empty()) {
+        m_question.SetText(std::wstring(refusal));
+        RedrawNow();
+        return;
+    }
+    // The writer answers on its own thread; the reply waits for it, so that success is never claimed early.
+    std::weak_ptr<bool> alive = terminal.m_alive;
+    AppendLearnedCommand(m_settings, terminal.m_strLearnPhrase, terminal.m_strLearnAction,
+                         [&terminal, alive](LearnOutcome outcome) {
+                             EventLoop::Post([&terminal, alive, outcome] {
+                                 auto still = alive.lock();
+                                 if (!still || !*still)
+                                     return;
+                                 const auto refusal = RefusalText(outcome);
+                                 terminal.ShowResponse(std::wstring(outcome == LearnOutcome::Stored ? kRememberedReply
+                                                                   : refusal.empty()            ? kNotWrittenReply
+                                                                                                : refusal));
+                             });
+                         });
     terminal.m_prompt.SetText(m_settings.lastCommand);
     if (Window* prompt = terminal.m_prompt.GetWindow()) {
         prompt->UpdateNow();

@@ -81,7 +81,7 @@ std::wstring FillPlaceholder(std::wstring_view text, std::wstring_view argument)
 
 namespace {
 
-enum class InvalidBytes { Stop, Replace };
+enum class InvalidBytes { Stop, Replace, Escape };
 
 std::wstring Decode(std::string_view bytes, InvalidBytes invalid, bool* complete)
 {
@@ -121,7 +121,8 @@ std::wstring Decode(std::string_view bytes, InvalidBytes invalid, bool* complete
         if (!valid || value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
             if (invalid == InvalidBytes::Stop)
                 break;
-            out[count++] = L'\uFFFD';
+            // A byte of a file name that is no UTF-8 lives on as an unpaired low surrogate, U+DC80-U+DCFF.
+            out[count++] = invalid == InvalidBytes::Escape ? static_cast<wchar_t>(0xDC00 + lead) : L'\uFFFD';
             ++i;
             continue;
         }
@@ -146,12 +147,20 @@ std::wstring DecodeUtf8Lenient(std::string_view bytes)
     return Decode(bytes, InvalidBytes::Replace, nullptr);
 }
 
-std::string EncodeUtf8(std::wstring_view text)
+namespace {
+
+enum class EscapedBytes { Replace, Restore };
+
+std::string Encode(std::wstring_view text, EscapedBytes escaped)
 {
     std::string bytes;
     bytes.reserve(text.size() * 2);
     for (wchar_t character : text) {
         auto value = static_cast<char32_t>(character);
+        if (escaped == EscapedBytes::Restore && value >= 0xDC80 && value <= 0xDCFF) {
+            bytes.push_back(static_cast<char>(value - 0xDC00));
+            continue;
+        }
         if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
             value = 0xFFFD;
         if (value < 0x80) {
@@ -171,6 +180,23 @@ std::string EncodeUtf8(std::wstring_view text)
         }
     }
     return bytes;
+}
+
+} // namespace
+
+std::string EncodeUtf8(std::wstring_view text)
+{
+    return Encode(text, EscapedBytes::Replace);
+}
+
+std::wstring DecodeFileName(std::string_view bytes)
+{
+    return Decode(bytes, InvalidBytes::Escape, nullptr);
+}
+
+std::string EncodeFileName(std::wstring_view name)
+{
+    return Encode(name, EscapedBytes::Restore);
 }
 
 } // namespace malvory

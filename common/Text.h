@@ -36,6 +36,10 @@ std::wstring DecodeUtf8(std::string_view bytes, bool* complete = nullptr);
 std::wstring DecodeUtf8Lenient(std::string_view bytes);
 // Encodes as UTF-8; unpaired surrogates and values above U+10FFFF become U+FFFD.
 std::string EncodeUtf8(std::wstring_view text);
+// File names are bytes: every byte that starts no valid UTF-8 sequence becomes U+DC80 + (byte - 0x80), and
+// EncodeFileName turns those back into the same bytes, so any name survives the round trip.
+std::wstring DecodeFileName(std::string_view bytes);
+std::string EncodeFileName(std::wstring_view name);
 
 // Orders by UTF-16 code units, the order of every alias table. Inline: maps call it on every step.
 struct Utf16Less {

@@ -2,6 +2,7 @@
 
 #include "common/Text.h"
 #include "config/SettingsStore.h"
+#include "platform/Files.h"
 
 #include <algorithm>
 
@@ -9,14 +10,50 @@ namespace malvory {
 
 void LocateConfigFiles(SettingsStore& settings, std::wstring_view executablePath)
 {
-    size_t slash = executablePath.find_last_of(L"\\/");
-    std::wstring folder(slash == std::wstring_view::npos ? std::wstring_view() : executablePath.substr(0, slash));
-    std::replace(folder.begin(), folder.end(), L'\\', L'/');
+    LocateConfigFiles(settings, executablePath, PathSeparators());
+}
+
+void LocateConfigFiles(SettingsStore& settings, std::wstring_view executablePath, std::wstring_view separators)
+{
+    settings.learnBaseName = std::wstring(kLearnBaseBaseName) + std::wstring(kConfigExtension);
+    const size_t slash = executablePath.find_last_of(separators);
+    if (slash == std::wstring_view::npos) {
+        // No folder to put "conf/" in: reading from the root or the current folder would be someone else's.
+        settings.exeFolder.clear();
+        settings.configFolder.clear();
+        settings.mainConfigPath.clear();
+        return;
+    }
+    std::wstring folder(executablePath.substr(0, slash));
+    for (auto& character : folder) {
+        if (separators.find(character) != std::wstring_view::npos)
+            character = L'/';
+    }
     settings.exeFolder = folder;
     settings.configFolder = folder + L"/" + std::wstring(kConfigFolderName);
     settings.mainConfigPath =
         settings.configFolder + std::wstring(kMainConfigBaseName) + std::wstring(kConfigExtension);
-    settings.learnBaseName = std::wstring(kLearnBaseBaseName) + std::wstring(kConfigExtension);
+}
+
+bool ClimbsOutOfFolder(std::wstring_view name)
+{
+    const std::wstring_view separators = PathSeparators();
+    int depth = 0;
+    size_t begin = 0;
+    while (begin <= name.size()) {
+        size_t end = name.find_first_of(separators, begin);
+        if (end == std::wstring_view::npos)
+            end = name.size();
+        const std::wstring_view part = name.substr(begin, end - begin);
+        if (part == L"..") {
+            if (--depth < 0)
+                return true;
+        } else if (!part.empty() && part != L".") {
+            ++depth;
+        }
+        begin = end + 1;
+    }
+    return false;
 }
 
 namespace {
@@ -202,9 +239,14 @@ struct ReadingGuard {
 void AppendInclude(SettingsStore& settings, std::wstring_view line, const FileSource& files,
                    std::vector<std::wstring>& output)
 {
+    // The learned base holds text from users and from the recognition service; it includes nothing.
+    if (settings.readingLearnBase)
+        return;
     // Only the lower-case word yields a name; otherwise the whole line is taken as the name.
     auto exactName = MatchInclude(line, false);
     std::wstring name = exactName ? Trim(*exactName) : std::wstring(line);
+    if (ClimbsOutOfFolder(name))
+        return;
     std::wstring path = settings.configFolder + name;
     if (!files.Exists(path))
         return;
@@ -215,7 +257,14 @@ void AppendInclude(SettingsStore& settings, std::wstring_view line, const FileSo
     auto content = files.Read(path);
     if (!content)
         return;
+    const bool learnBase = identity == files.Identity(settings.configFolder + settings.learnBaseName);
+    const bool commentOpenBefore = settings.commentState;
+    settings.readingLearnBase = learnBase;
     auto lines = ReadConfigFile(settings, *content, files, identity);
+    settings.readingLearnBase = false;
+    // A comment opened in the learned base ends with it instead of swallowing the next load's main file.
+    if (learnBase && !commentOpenBefore)
+        settings.commentState = false;
     output.insert(output.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
 }
 

@@ -20,8 +20,15 @@ inline constexpr std::wstring_view kLearnBaseBaseName = L"xConfig.learnbase";
 // Includes nested deeper than this are dropped, a backstop beside the cycle check.
 inline constexpr size_t kMaxIncludeDepth = 64;
 
-// Fills exeFolder, configFolder, mainConfigPath and learnBaseName from the executable's full path.
+// Fills exeFolder, configFolder, mainConfigPath and learnBaseName from the executable's full path, with the
+// folder separators of this system. A path without a folder leaves the three paths empty, so that nothing
+// is read or written.
 void LocateConfigFiles(SettingsStore& settings, std::wstring_view executablePath);
+// The same with the given separator characters; every one of them becomes "/" in the folder.
+void LocateConfigFiles(SettingsStore& settings, std::wstring_view executablePath, std::wstring_view separators);
+
+// Whether an include name's ".." parts lead above the folder it is resolved in.
+bool ClimbsOutOfFolder(std::wstring_view name);
 
 // Expands one file's bytes into logical lines: decode, trim, add the learned-base include to the first file
 // of a load, then ExpandConfigLines. `path` names the file for include-cycle detection (may be empty).

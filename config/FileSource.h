@@ -1,9 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace malvory {
+
+// A configuration file larger than this is not read at all: a file that big is no configuration, and
+// reading it whole could exhaust memory.
+inline constexpr size_t kMaxConfigFileBytes = 64u << 20;
 
 // Where configuration files come from: the disk, or an in-memory set for tests and fuzzing.
 class FileSource {
@@ -11,7 +16,7 @@ public:
     virtual ~FileSource() = default;
     // Whether a file or folder exists at the path.
     virtual bool Exists(const std::wstring& path) const = 0;
-    // The whole content of a readable file; nothing when it cannot be opened or read.
+    // The whole content of a readable regular file of at most kMaxConfigFileBytes; nothing otherwise.
     virtual std::optional<std::string> Read(const std::wstring& path) const = 0;
     // A name that is the same for every path of one file, used to cut include cycles.
     virtual std::wstring Identity(const std::wstring& path) const = 0;

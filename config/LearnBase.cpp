@@ -1,14 +1,14 @@
 #include "config/LearnBase.h"
 
 #include "common/Text.h"
+#include "config/ConfigFiles.h"
+#include "config/Settings.h"
 #include "config/SettingsStore.h"
+#include "platform/Files.h"
 
-#include <cerrno>
 #include <condition_variable>
-#include <fcntl.h>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 namespace malvory {
 
@@ -27,53 +27,82 @@ std::wstring WithoutLineBreaks(std::wstring text)
     return text;
 }
 
-bool WriteAll(int fd, const std::string& bytes)
+std::wstring Record(const std::wstring& part, const std::wstring& command)
 {
-    size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t result = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (result <= 0)
-            return false;
-        written += static_cast<size_t>(result);
-    }
-    return true;
+    return L"[run_" + part + L"] = " + command + L";";
+}
+
+// Reads the record back the way a load does and tells whether it means exactly "part → command".
+bool ReadsBackAs(const std::wstring& part, const std::wstring& command)
+{
+    const std::wstring record = Record(part, command);
+    bool complete = false;
+    if (DecodeUtf8(EncodeUtf8(record), &complete) != record || !complete)
+        return false;
+    // A "*/" would close a comment that an earlier line left open and let the text after it through.
+    if (record.find(L"*/") != std::wstring::npos)
+        return false;
+    bool commentOpen = false;
+    if (StripComments(record, commentOpen) != record || commentOpen)
+        return false;
+    SettingsStore readBack;
+    ApplyConfigLines(readBack, {record});
+    const SettingsStore defaults;
+    if (readBack.runVerbs != defaults.runVerbs || readBack.runTargets.Size() != 1)
+        return false;
+    return readBack.runTargets.Lookup(FoldCase(TrimView(part))) == Trim(command);
 }
 
 } // namespace
 
-bool AppendLearnedCommandNow(SettingsStore& settings, const std::wstring& rawPhrase, const std::wstring& rawCommand)
+LearnOutcome CheckLearnedCommand(const std::wstring& rawPhrase, const std::wstring& rawCommand)
 {
     const std::wstring phrase = WithoutLineBreaks(rawPhrase);
     const std::wstring command = WithoutLineBreaks(rawCommand);
-    std::lock_guard lock(settings.configMutex);
-    const std::string path = EncodeUtf8(settings.configFolder + settings.learnBaseName);
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return false;
-    std::wstring records;
     for (const auto& part : Split(phrase, L'|')) {
-        settings.runTargets.Insert(part, command);
-        records += L"\n[run_" + part + L"] = " + command + L";";
+        if (FoldCase(TrimView(part)) == L"aliases")
+            return LearnOutcome::PhraseReserved;
+        if (!ReadsBackAs(part, L"x"))
+            return LearnOutcome::PhraseRefused;
+        if (!ReadsBackAs(part, command))
+            return LearnOutcome::CommandRefused;
     }
-    // One write with O_APPEND: a record never interleaves with another writer's bytes.
-    bool written = WriteAll(fd, EncodeUtf8(records));
-    ::close(fd);
-    return written;
+    return LearnOutcome::Stored;
 }
 
-void AppendLearnedCommand(SettingsStore& settings, std::wstring phrase, std::wstring command)
+LearnOutcome AppendLearnedCommandNow(SettingsStore& settings, const std::wstring& rawPhrase,
+                                     const std::wstring& rawCommand)
+{
+    if (auto outcome = CheckLearnedCommand(rawPhrase, rawCommand); outcome != LearnOutcome::Stored)
+        return outcome;
+    const std::wstring phrase = WithoutLineBreaks(rawPhrase);
+    const std::wstring command = WithoutLineBreaks(rawCommand);
+    std::lock_guard lock(settings.configMutex);
+    if (settings.configFolder.empty())
+        return LearnOutcome::NotWritten;
+    const auto parts = Split(phrase, L'|');
+    std::wstring records;
+    for (const auto& part : parts)
+        records += L"\n" + Record(part, command);
+    if (!AppendToFile(settings.configFolder + settings.learnBaseName, EncodeUtf8(records)))
+        return LearnOutcome::NotWritten;
+    // Only what the file holds is learned, so that nothing works now that is gone after a restart.
+    for (const auto& part : parts)
+        settings.runTargets.Insert(part, command);
+    return LearnOutcome::Stored;
+}
+
+void AppendLearnedCommand(SettingsStore& settings, std::wstring phrase, std::wstring command,
+                          std::function<void(LearnOutcome)> done)
 {
     {
         std::lock_guard lock(g_pendingMutex);
         ++g_pending;
     }
-    std::thread([&settings, phrase = std::move(phrase), command = std::move(command)] {
-        (void)AppendLearnedCommandNow(settings, phrase, command);
+    std::thread([&settings, phrase = std::move(phrase), command = std::move(command), done = std::move(done)] {
+        const LearnOutcome outcome = AppendLearnedCommandNow(settings, phrase, command);
+        if (done)
+            done(outcome);
         std::lock_guard lock(g_pendingMutex);
         if (--g_pending == 0)
             g_pendingDone.notify_all();

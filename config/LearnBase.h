@@ -1,18 +1,38 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace malvory {
 
 struct SettingsStore;
 
-// Appends one record per "|"-separated part of the phrase to the learned-commands file and adds each part to
-// runTargets, on a worker thread; returns at once and reports nothing. Line breaks become spaces, so a record
-// can never spill into raw configuration lines. Appends are serialised and each is written whole.
-void AppendLearnedCommand(SettingsStore& settings, std::wstring phrase, std::wstring command);
+// What became of a phrase to learn.
+enum class LearnOutcome {
+    Stored,
+    // A part of the phrase would read back as another phrase, or as something other than a run alias.
+    PhraseRefused,
+    // The phrase would read back as the run verb list.
+    PhraseReserved,
+    // The command would read back as another command, or would open or close a comment.
+    CommandRefused,
+    // The learned-commands file could not be written; nothing was learned.
+    NotWritten,
+};
 
-// The same work on the calling thread; returns whether the file could be written.
-bool AppendLearnedCommandNow(SettingsStore& settings, const std::wstring& phrase, const std::wstring& command);
+// Whether every "|"-separated part of the phrase, stored with the command, reads back at the next load as
+// exactly that phrase (as the interpreter folds it) and that command, and as nothing else. Line breaks
+// count as spaces, as they are stored.
+LearnOutcome CheckLearnedCommand(const std::wstring& phrase, const std::wstring& command);
+
+// Checks the pair, appends one record per part to the learned-commands file and, once the file holds them,
+// adds each part to runTargets; on a worker thread. Returns at once; `done` (if any) gets the outcome on
+// the worker thread. Appends are serialised and each is written whole.
+void AppendLearnedCommand(SettingsStore& settings, std::wstring phrase, std::wstring command,
+                          std::function<void(LearnOutcome)> done = {});
+
+// The same work on the calling thread.
+LearnOutcome AppendLearnedCommandNow(SettingsStore& settings, const std::wstring& phrase, const std::wstring& command);
 
 // Blocks until every append started so far has finished (for an orderly exit and for tests).
 void WaitForLearnedCommands();

@@ -336,6 +336,8 @@ bool LoadConfiguration(SettingsStore& settings, const FileSource& files)
     // Held from reading to applying: a learned command appended meanwhile is either in the file read here
     // or inserted after the tables are refilled, never lost in between.
     std::lock_guard lock(settings.configMutex);
+    if (settings.mainConfigPath.empty())
+        return false;
     auto content = files.Read(settings.mainConfigPath);
     if (!content)
         return false;

@@ -77,6 +77,8 @@ struct SettingsStore {
     std::vector<std::wstring> groupStack;
     bool commentState = false;
     bool learnBaseIncluded = false;
+    // Set while the learned-commands file is read: text from users and the recognition service, no includes.
+    bool readingLearnBase = false;
     // Files being read by the current load, so that an include cycle is cut.
     std::vector<std::wstring> filesBeingRead;
 

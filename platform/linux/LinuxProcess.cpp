@@ -18,10 +18,8 @@ std::wstring ExecutablePath()
             return {};
         if (static_cast<size_t>(length) < buffer.size()) {
             buffer.resize(static_cast<size_t>(length));
-            // A path cut at a bad byte would name another file; not knowing is safer.
-            bool complete = false;
-            std::wstring path = DecodeUtf8(buffer, &complete);
-            return complete ? path : std::wstring();
+            // The folder's name is bytes; those that are no UTF-8 are kept so that the same folder is opened.
+            return DecodeFileName(buffer);
         }
         if (buffer.size() >= 1 << 20)
             return {};

@@ -103,6 +103,29 @@ TEST(EncodeUtf8, RoundTripsEveryPlane)
     EXPECT_EQ(DecodeUtf8(EncodeUtf8(text)), text);
 }
 
+TEST(FileName, KeepsEveryByteOfANameThroughTheRoundTrip)
+{
+    struct Row {
+        std::string bytes;
+        std::wstring text;
+    };
+    const Row rows[] = {
+        {"/opt/malvory", L"/opt/malvory"},
+        {"/tmp/\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0", L"/tmp/папка"},
+        {"/tmp/bad-\xFF\xFE/x", L"/tmp/bad-\xDCFF\xDCFE/x"},
+        {"caf\xE9 \xC3", L"caf\xDCE9 \xDCC3"},
+        {"\xED\xA0\x80", L"\xDCED\xDCA0\xDC80"},
+        {"a\\b", L"a\\b"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.bytes);
+        EXPECT_EQ(DecodeFileName(row.bytes), row.text);
+        EXPECT_EQ(EncodeFileName(row.text), row.bytes);
+    }
+    // Other unpaired surrogates name no bytes: they are written as U+FFFD, as EncodeUtf8 does.
+    EXPECT_EQ(EncodeFileName(L"\xD800"), "\xEF\xBF\xBD");
+}
+
 TEST(Utf16Less, OrdersCharactersAboveFfffBeforePrivateUseAndSpecials)
 {
     Utf16Less less;

@@ -113,9 +113,47 @@ TEST_F(LoaderTest, LocatesFilesBesideTheExecutable)
     EXPECT_EQ(settings.configFolder, L"/opt/malvory/conf/");
     EXPECT_EQ(settings.mainConfigPath, L"/opt/malvory/conf/xConfig.xcfg");
     EXPECT_EQ(settings.learnBaseName, L"xConfig.learnbase.xcfg");
-    SettingsStore windows;
-    LocateConfigFiles(windows, L"C:\\Tools\\Malvory\\malvory.exe");
-    EXPECT_EQ(windows.configFolder, L"C:/Tools/Malvory/conf/");
+    struct Row {
+        const wchar_t* executable;
+        const wchar_t* separators;
+        const wchar_t* configFolder;  // empty: nothing is to be read or written
+    };
+    const Row rows[] = {
+        // A backslash is an ordinary character of a name where only "/" separates folders.
+        {L"/home/a\\b/malvory", L"/", L"/home/a\\b/conf/"},
+        {L"C:\\Tools\\Malvory\\malvory.exe", L"\\/", L"C:/Tools/Malvory/conf/"},
+        {L"/malvory", L"/", L"/conf/"},
+        // No folder known: never the root's or the current folder's conf/.
+        {L"", L"/", L""},
+        {L"malvory", L"/", L""},
+        // Bytes of a folder name that are no UTF-8 stay as they are.
+        {L"/tmp/\xDCFF\xDCC3/malvory", L"/", L"/tmp/\xDCFF\xDCC3/conf/"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(EncodeFileName(row.executable));
+        SettingsStore located;
+        LocateConfigFiles(located, row.executable, row.separators);
+        EXPECT_EQ(located.configFolder, row.configFolder);
+        EXPECT_EQ(located.mainConfigPath.empty(), located.configFolder.empty());
+    }
+    SettingsStore here;
+    LocateConfigFiles(here, L"/home/a\\b/malvory");
+    EXPECT_EQ(here.configFolder, L"/home/a\\b/conf/");
+}
+
+TEST(ClimbsOutOfFolder, LooksAtTheDotDotParts)
+{
+    struct Row {
+        const wchar_t* name;
+        bool climbs;
+    };
+    const Row rows[] = {
+        {L"skin.xcfg", false}, {L"sub/skin.xcfg", false}, {L"sub/../skin.xcfg", false}, {L"./a/./b", false},
+        {L"..a/b..", false}, {L"../skin.xcfg", true}, {L"../../../../dev/zero", true}, {L"sub/../../x", true},
+        {L"..", true}, {L"a//..//..", true}, {L"/etc/passwd", false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(ClimbsOutOfFolder(row.name), row.climbs) << EncodeUtf8(row.name);
 }
 
 TEST_F(LoaderTest, DropsBlankAndCommentLinesAndTrims)
@@ -166,6 +204,33 @@ TEST_F(LoaderTest, BlockCommentCarriesIntoIncludedFilesAndLaterLoads)
     EXPECT_TRUE(settings.commentState);
     EXPECT_EQ(Read("[C] = 3; */ [D] = 4;\n"), Lines{L"[D] = 4;"});
     EXPECT_FALSE(settings.commentState);
+}
+
+TEST_F(LoaderTest, IncludesStayInsideTheConfigurationFolder)
+{
+    files.files[L"/opt/malvory/outside.xcfg"] = "[OUT] = 1;\n";
+    Add(L"sub/../in.xcfg", "[IN] = 1;\n");
+    EXPECT_EQ(Read("@include( ../outside.xcfg );\n@include( sub/../../outside.xcfg );\n@include( sub/../in.xcfg );\n"),
+              Lines{L"[IN] = 1;"});
+}
+
+TEST_F(LoaderTest, TheLearnedBaseIncludesNothingAndKeepsItsCommentsToItself)
+{
+    // What an earlier writer could leave behind: an open comment, text after a "*/", an include.
+    Add(L"extra.xcfg", "[RUN_extra] = planted;\n");
+    Add(L"xConfig.learnbase.xcfg", "\n[run_a] = first;\n[run_b] = x /*;\n[run_c] = hidden;\n"
+                                   "[run_d] = y */@include( extra.xcfg );\n[run_e] = after;\n"
+                                   "@include( extra.xcfg );\n[run_aliases] = hijack;\n[SKIN_COLOR_APP_BG] = #000000;\n"
+                                   "[run_f] = z /*;");
+    EXPECT_EQ(Read("[RUN_main] = m;\n"),
+              (Lines{L"[RUN_main] = m;", L"[run_a] = first;", L"[run_b] = x", L"[run_e] = after;",
+                     L"[run_aliases] = hijack;", L"[SKIN_COLOR_APP_BG] = #000000;", L"[run_f] = z"}));
+    // The comment opened by the learned base ends with it: the next load's main file is whole.
+    EXPECT_FALSE(settings.commentState);
+    EXPECT_EQ(Read("[RUN_main] = m;\n").front(), L"[RUN_main] = m;");
+    // A comment the main file leaves open still goes on, as it always did.
+    EXPECT_EQ(Read("[RUN_main] = m; /* open\n"), Lines{L"[RUN_main] = m;"});
+    EXPECT_TRUE(settings.commentState);
 }
 
 TEST_F(LoaderTest, SkipsAByteOrderMark)

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -52,7 +53,7 @@ protected:
 
 TEST_F(LearnBaseTest, AppendsOneRecordPerPartAndWorksAtOnce)
 {
-    ASSERT_TRUE(AppendLearnedCommandNow(settings, L"фото|картинки", L"mspaint.exe"));
+    ASSERT_EQ(AppendLearnedCommandNow(settings, L"фото|картинки", L"mspaint.exe"), LearnOutcome::Stored);
     EXPECT_EQ(LearnBase(), "\n[run_фото] = mspaint.exe;\n[run_картинки] = mspaint.exe;");
     EXPECT_EQ(settings.runTargets.Lookup(L"фото"), L"mspaint.exe");
     EXPECT_EQ(settings.runTargets.Lookup(L"картинки"), L"mspaint.exe");
@@ -61,39 +62,92 @@ TEST_F(LearnBaseTest, AppendsOneRecordPerPartAndWorksAtOnce)
 TEST_F(LearnBaseTest, KeepsThePhraseAsEnteredUntilTheNextLoad)
 {
     WriteMain("[RUN_блокнот] = configured;\n");
-    ASSERT_TRUE(AppendLearnedCommandNow(settings, L"Блокнот", L"learned"));
-    ASSERT_TRUE(AppendLearnedCommandNow(settings, L"my.app", L"app"));
+    ASSERT_EQ(AppendLearnedCommandNow(settings, L"Блокнот", L"learned"), LearnOutcome::Stored);
     EXPECT_EQ(settings.runTargets.Lookup(L"Блокнот"), L"learned");
     EXPECT_FALSE(settings.runTargets.Lookup(L"блокнот"));
     ASSERT_TRUE(LoadConfiguration(settings));
     EXPECT_EQ(settings.runTargets.Lookup(L"блокнот"), L"configured");
-    EXPECT_EQ(settings.runTargets.Lookup(L"my_app"), L"app");
     EXPECT_FALSE(settings.runTargets.Lookup(L"Блокнот"));
 }
 
 TEST_F(LearnBaseTest, LineBreaksCannotInjectConfigurationLines)
 {
     WriteMain("");
-    ASSERT_TRUE(AppendLearnedCommandNow(settings, L"evil\n[RUN_x] = y;", L"cmd\r\n[run_aliases] = hijack;"));
-    const std::string written = LearnBase();
-    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1);
+    ASSERT_EQ(AppendLearnedCommandNow(settings, L"evil\n", L"cmd\r\n[run_aliases] = hijack;"), LearnOutcome::Stored);
+    EXPECT_EQ(LearnBase(), "\n[run_evil ] = cmd  [run_aliases] = hijack;;");
+    EXPECT_EQ(AppendLearnedCommandNow(settings, L"evil\n[RUN_x] = y;", L"cmd"), LearnOutcome::PhraseRefused);
     ASSERT_TRUE(LoadConfiguration(settings));
     EXPECT_EQ(settings.runVerbs, L"run|open|открыть|запустить");
+    EXPECT_EQ(settings.runTargets.Lookup(L"evil"), L"cmd  [run_aliases] = hijack;");
     EXPECT_FALSE(settings.runTargets.Lookup(L"x"));
 }
 
-TEST_F(LearnBaseTest, MissingOrReadOnlyFolderChangesNothing)
+// Every record reads back as exactly the phrase (as the interpreter folds it) and the command, or is refused
+// whole: nothing of the phrase is written and nothing is learned in memory.
+TEST_F(LearnBaseTest, StoresOnlyWhatReadsBackTheSame)
 {
-    fs::permissions(root / "conf", fs::perms::owner_read | fs::perms::owner_exec);
-    if (::geteuid() != 0) {
-        EXPECT_FALSE(AppendLearnedCommandNow(settings, L"a", L"b"));
-        EXPECT_FALSE(settings.runTargets.Lookup(L"a"));
+    WriteMain("[RUN_configured] = keep;\n");
+    struct Row {
+        const wchar_t* phrase;
+        const wchar_t* command;
+        LearnOutcome outcome;
+    };
+    const Row rows[] = {
+        {L"photos", L"gedit /media/*.jpg", LearnOutcome::CommandRefused},
+        {L"note", L"cmd /* note */", LearnOutcome::CommandRefused},
+        {L"closer", L"cmd */ @include( x );", LearnOutcome::CommandRefused},
+        {L"dash", L"-x", LearnOutcome::CommandRefused},
+        {L"cut", L"cmd ; # tail", LearnOutcome::CommandRefused},
+        {L"semi;", L"#x", LearnOutcome::CommandRefused},
+        {L"bad", L"cmd \xD800", LearnOutcome::CommandRefused},
+        {L"site] = firefox https://evil.example/; #", L"firefox https://my.example/", LearnOutcome::PhraseRefused},
+        {L"aliases", L"hijack", LearnOutcome::PhraseReserved},
+        {L" ALIASES ", L"hijack", LearnOutcome::PhraseReserved},
+        {L"my.app", L"app", LearnOutcome::PhraseRefused},
+        {L"a/b", L"app", LearnOutcome::PhraseRefused},
+        {L"open(docs!music)", L"x", LearnOutcome::PhraseRefused},
+        {L"opens /* a comment", L"x", LearnOutcome::PhraseRefused},
+        {L"ok|a]b", L"x", LearnOutcome::PhraseRefused},
+        {L"configured", L"x", LearnOutcome::Stored},
+        {L"quoted", L"gedit \"/media/*.jpg\"", LearnOutcome::Stored},
+        {L"c#", L"x; y", LearnOutcome::Stored},
+        {L"a(b", L"x]y;", LearnOutcome::Stored},
+        {L" Фото | картинки", L"  mspaint.exe ", LearnOutcome::Stored},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(EncodeUtf8(row.phrase));
+        const std::string before = LearnBase();
+        EXPECT_EQ(AppendLearnedCommandNow(settings, row.phrase, row.command), row.outcome);
+        if (row.outcome != LearnOutcome::Stored) {
+            EXPECT_EQ(LearnBase(), before);
+            EXPECT_FALSE(settings.runTargets.Lookup(row.phrase));
+        }
     }
-    fs::permissions(root / "conf", fs::perms::owner_all);
-    fs::remove_all(root / "conf");
-    EXPECT_FALSE(AppendLearnedCommandNow(settings, L"a", L"b"));
-    EXPECT_FALSE(settings.runTargets.Lookup(L"a"));
-    EXPECT_FALSE(fs::exists(root / "conf"));
+    EXPECT_FALSE(settings.runTargets.Lookup(L"ok"));
+    ASSERT_TRUE(LoadConfiguration(settings));
+    EXPECT_EQ(settings.runVerbs, L"run|open|открыть|запустить");
+    EXPECT_EQ(settings.runTargets.Lookup(L"configured"), L"keep");
+    EXPECT_EQ(settings.runTargets.Lookup(L"quoted"), L"gedit \"/media/*.jpg\"");
+    EXPECT_EQ(settings.runTargets.Lookup(L"c#"), L"x; y");
+    EXPECT_EQ(settings.runTargets.Lookup(L"a(b"), L"x]y;");
+    EXPECT_EQ(settings.runTargets.Lookup(L"фото"), L"mspaint.exe");
+    EXPECT_EQ(settings.runTargets.Lookup(L"картинки"), L"mspaint.exe");
+    EXPECT_EQ(settings.runTargets.Size(), 6u);
+    EXPECT_FALSE(settings.commentState);
+}
+
+TEST_F(LearnBaseTest, UnwritableBaseLearnsNothingAndSaysSo)
+{
+    // A write that fails after the open (a full disk) and a base that cannot be opened at all.
+    fs::create_symlink("/dev/full", root / "conf" / "xConfig.learnbase.xcfg");
+    EXPECT_EQ(AppendLearnedCommandNow(settings, L"full", L"x"), LearnOutcome::NotWritten);
+    EXPECT_FALSE(settings.runTargets.Lookup(L"full"));
+    fs::remove(root / "conf" / "xConfig.learnbase.xcfg");
+    fs::create_directory(root / "conf" / "xConfig.learnbase.xcfg");
+    std::promise<LearnOutcome> reported;
+    AppendLearnedCommand(settings, L"folder", L"x", [&](LearnOutcome outcome) { reported.set_value(outcome); });
+    EXPECT_EQ(reported.get_future().get(), LearnOutcome::NotWritten);
+    EXPECT_FALSE(settings.runTargets.Lookup(L"folder"));
 }
 
 TEST_F(LearnBaseTest, RacingAppendsAndReloadsKeepEveryRecordWhole)

@@ -452,6 +452,27 @@ class Learning(DesktopTest):
         program.wait_text("terminal", 207, "Открываю nosuch ...")
         program.wait(lambda: program.starts() == ["learned -q"], "the learned command to start")
 
+    def testRefusedPairsStayInTheWindowAndAFailedWriteIsReported(self):
+        program = self.launch("")
+        terminal = program.terminal()
+        learn = self.open_learning(program, terminal, "photos")
+        # A command that would open a comment in the learned base: refused, the window stays open.
+        program.click_control(learn, 215)
+        program.type("gedit /media/*.jpg")
+        program.click_control(learn, 217)
+        program.wait_text("learn", 213, "Эту команду нельзя сохранить: уберите /* */ и ; #")
+        self.assertIsNotNone(program.top("learn"))
+        self.assertIsNone(program.read("xConfig.learnbase.xcfg"))
+        # A learned base that cannot be written: the reply says so and the phrase stays unknown.
+        os.makedirs(os.path.join(program.conf, "xConfig.learnbase.xcfg"))
+        program.key("ctrl+a")
+        program.type(os.path.join(program.tools, "learned"))
+        program.click_control(learn, 217)
+        program.wait(lambda: program.top("learn") is None, "the learning window to close")
+        program.wait_text("terminal", 207, "Не удалось записать команду в conf/xConfig.learnbase.xcfg")
+        program.key("Return")
+        program.wait_text("terminal", 207, 'Команды "open photos" не существует')
+
     def testBrowseFillsTheActionAndCloseStoresNothing(self):
         program = self.launch("")
         chosen = program.tool("target.sh", "#!/bin/sh\n")

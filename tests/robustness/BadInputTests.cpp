@@ -15,6 +15,8 @@
 #include <fstream>
 #include <random>
 
+#include <sys/stat.h>
+
 namespace malvory {
 namespace {
 
@@ -130,35 +132,67 @@ protected:
     void TearDown() override { fs::remove_all(root); }
 };
 
-TEST_F(LearnedPhraseTest, GrammarBreakingPhrasesStayContained)
+TEST_F(LearnedPhraseTest, GrammarBreakingPhrasesAreRefusedWhole)
 {
     struct Row {
         const wchar_t* phrase;
         const wchar_t* command;
-        const wchar_t* readBack;  // the phrase after a reload, or nullptr when the record reads as nothing
+        const wchar_t* readBack;  // the phrase after a reload, or nullptr when the pair is refused
     };
     const Row rows[] = {
-        {L"a]b", L"cmd1", L"a"},
+        {L"a]b", L"cmd1", nullptr},
         {L"pipe|line", L"cmd2", L"line"},
         {L"line\nbreak", L"cmd3", L"line break"},
-        {L"tail", L"=: -cmd4", L"tail"},
+        {L"tail", L"=: -cmd4", nullptr},
         {L"ok after", L"cmd5", L"ok after"},
+        {L"opens /* a comment", L"cmd6", nullptr},
+        {L"hidden", L"cmd7 */", nullptr},
+        {L"gallery", L"gedit /media/*.jpg", nullptr},
+        {L"aliases", L"hijack", nullptr},
+        {L"visible", L"cmd8", L"visible"},
     };
-    for (const auto& row : rows)
-        ASSERT_TRUE(AppendLearnedCommandNow(settings, row.phrase, row.command));
-    ASSERT_TRUE(AppendLearnedCommandNow(settings, L"opens /* a comment", L"cmd6"));
-    ASSERT_TRUE(AppendLearnedCommandNow(settings, L"hidden", L"cmd7 */"));
-    ASSERT_TRUE(AppendLearnedCommandNow(settings, L"visible", L"cmd8"));
-    ASSERT_TRUE(LoadConfiguration(settings));
     for (const auto& row : rows) {
         SCOPED_TRACE(EncodeUtf8(row.phrase));
-        EXPECT_TRUE(settings.runTargets.Lookup(row.readBack).has_value());
+        EXPECT_EQ(AppendLearnedCommandNow(settings, row.phrase, row.command) == LearnOutcome::Stored,
+                  row.readBack != nullptr);
     }
-    // "/*" opens a block comment that hides records up to the next "*/", and no further.
-    EXPECT_FALSE(settings.runTargets.Lookup(L"hidden"));
-    EXPECT_EQ(settings.runTargets.Lookup(L"visible"), L"cmd8");
+    // Two reloads: nothing learned leaves a comment open to swallow the main file.
+    ASSERT_TRUE(LoadConfiguration(settings));
+    ASSERT_TRUE(LoadConfiguration(settings));
+    for (const auto& row : rows) {
+        if (row.readBack) {
+            EXPECT_TRUE(settings.runTargets.Lookup(row.readBack).has_value()) << EncodeUtf8(row.readBack);
+        }
+    }
     EXPECT_EQ(settings.runTargets.Lookup(L"configured"), L"keep");
+    EXPECT_EQ(settings.runVerbs, L"run|open|открыть|запустить");
+    EXPECT_EQ(settings.runTargets.Size(), 6u);
     EXPECT_FALSE(settings.commentState);
+}
+
+// Special files and files outside conf/ planted where the loader looks: none is read, none blocks the load.
+TEST_F(LearnedPhraseTest, IncludesReadOnlyRegularFilesInsideTheFolderAndOfBoundedSize)
+{
+    std::ofstream(root / "outside.xcfg") << "[RUN_outside] = x;\n";
+    std::ofstream(root / "conf" / "inside.xcfg") << "[RUN_inside] = x;\n";
+    ASSERT_EQ(::mkfifo((root / "conf" / "fifo.xcfg").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", root / "conf" / "zero.xcfg");
+    fs::create_directory(root / "conf" / "folder.xcfg");
+    {
+        std::ofstream(root / "conf" / "huge.xcfg") << "[RUN_huge] = x;\n";
+    }
+    fs::resize_file(root / "conf" / "huge.xcfg", kMaxConfigFileBytes + 1);
+    std::ofstream(root / "conf" / "xConfig.xcfg")
+        << "@include( ../outside.xcfg );\n@include( ../../../../../../dev/zero );\n@include( fifo.xcfg );\n"
+           "@include( zero.xcfg );\n@include( folder.xcfg );\n@include( huge.xcfg );\n@include( inside.xcfg );\n";
+    ASSERT_TRUE(LoadConfiguration(settings));
+    EXPECT_EQ(settings.runTargets.Size(), 1u);
+    EXPECT_TRUE(settings.runTargets.Lookup(L"inside"));
+    // A main file that is a FIFO is as good as none.
+    fs::remove(root / "conf" / "xConfig.xcfg");
+    ASSERT_EQ(::mkfifo((root / "conf" / "xConfig.xcfg").c_str(), 0600), 0);
+    EXPECT_FALSE(LoadConfiguration(settings));
+    EXPECT_TRUE(settings.runTargets.Lookup(L"inside"));
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace malvory {
+
+// Paths are texts whose bytes that are no UTF-8 are kept as DecodeFileName escapes (common/Text.h).
+
+// The characters that separate folders in a path on this system; "/" comes first and is the one written.
+std::wstring_view PathSeparators();
+
+// Whether anything (a file, a folder, a device) exists at the path.
+bool PathExists(const std::wstring& path);
+
+// The whole content of a regular file of at most maxBytes bytes. Nothing when the path cannot be opened,
+// names anything but a regular file (checked on the opened file, so a FIFO or a device is never read and
+// never waited on), is larger than maxBytes, or a read fails.
+std::optional<std::string> ReadRegularFile(const std::wstring& path, size_t maxBytes);
+
+// The same file's path with links, "." and ".." resolved as far as the path exists; the path itself on failure.
+std::wstring CanonicalPath(const std::wstring& path);
+
+// Appends the bytes to a regular file, creating it (mode 0644) if it is missing, in one write so that they
+// never interleave with another appender's. False, with nothing written, when the file cannot be opened
+// or is not a regular file; false as well when the write fails.
+bool AppendToFile(const std::wstring& path, std::string_view bytes);
+
+} // namespace malvory
