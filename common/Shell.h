@@ -4,8 +4,8 @@
 
 namespace malvory {
 
-// The shell's "open" action as the logic sees it. A front end binds the platform's implementation;
-// tests bind a recorder. Codes follow the shell's convention: above 32 is success, else an error code.
+// The shell's "open" action as the logic sees it; a front end's host hands out the platform's implementation,
+// tests a recorder. Codes follow the shell's convention: above 32 is success, else an error code.
 class Shell {
 public:
     virtual ~Shell() = default;
@@ -14,9 +14,5 @@ public:
     // Opens the system's command prompt window; the outcome is not reported.
     virtual void OpenCommandPrompt() = 0;
 };
-
-// The bound shell; with none bound every open fails with code 2 ("file not found").
-Shell& CurrentShell();
-void BindShell(Shell* shell);
 
 } // namespace malvory

@@ -42,7 +42,7 @@ std::wstring ReplacePronouns(std::wstring_view text)
     return result;
 }
 
-std::wstring LaunchTarget(const std::wstring& target, const std::wstring& argument, LaunchKind kind)
+std::wstring LaunchTarget(Shell& shell, const std::wstring& target, const std::wstring& argument, LaunchKind kind)
 {
     std::wstring file = target;
     std::wstring parameters;
@@ -51,14 +51,14 @@ std::wstring LaunchTarget(const std::wstring& target, const std::wstring& argume
         file = target.substr(0, exe + 4);
         parameters = target.size() > exe + 5 ? target.substr(exe + 5) : std::wstring();
     }
-    int result = CurrentShell().Open(file, parameters);
+    int result = shell.Open(file, parameters);
     if (result <= 32)
         return ShellErrorText(result);
     std::wstring_view reply = kind == LaunchKind::Launch ? L"Открываю %01 ..." : L"Останавливаю %01 ...";
     return ReplacePronouns(FillPlaceholder(reply, argument));
 }
 
-std::wstring OpenSearch(const SettingsStore& settings, const std::wstring& argument)
+std::wstring OpenSearch(Shell& shell, const SettingsStore& settings, const std::wstring& argument)
 {
     std::wstring templateText = settings.searchTargets.Lookup(L"main_search").value_or(std::wstring());
     std::wstring words = argument;
@@ -74,7 +74,7 @@ std::wstring OpenSearch(const SettingsStore& settings, const std::wstring& argum
     });
     if (templateText.empty())
         return L"Ошибка при запуске поиска";
-    (void)CurrentShell().Open(ReplaceAll(templateText, L"%search_word%", words), L"");
+    (void)shell.Open(ReplaceAll(templateText, L"%search_word%", words), L"");
     std::wstring quoted = words.empty() ? std::wstring() : L" по запросу \"" + words + L"\"";
     return FillPlaceholder(L"Открываю поиск%01 ...", quoted);
 }

@@ -1,6 +1,6 @@
 #include "speech/VoiceFlow.h"
 
-#include "common/Responses.h"
+#include "common/CommandHost.h"
 #include "speech/SpeechCapture.h"
 #include "speech/SpeechRecognizer.h"
 
@@ -14,7 +14,7 @@ void VoiceFlow::OnRecord(const RecordButtonState& button)
         if (m_capture.IsRecording())
             return;
         m_capture.StartCapture();
-        ShowResponse(std::wstring(kSpeakNowHint));
+        m_host.ShowResponse(std::wstring(kSpeakNowHint));
     } else if (m_capture.IsRecording()) {
         m_capture.StopCapture();
         m_recognizer.RecognizeSpeech();
