@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstring>
+#include "common/TextCodec.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,24 +47,7 @@ struct Utf16Less {
     using is_transparent = void;
     bool operator()(std::wstring_view left, std::wstring_view right) const
     {
-        const size_t common = left.size() < right.size() ? left.size() : right.size();
-        size_t i = 0;
-        // Keys share long prefixes; skip equal stretches four characters at a time.
-        while (i + 4 <= common && std::memcmp(left.data() + i, right.data() + i, 4 * sizeof(wchar_t)) == 0)
-            i += 4;
-        for (; i < common; ++i) {
-            if (left[i] != right[i])
-                return Weight(left[i]) < Weight(right[i]);
-        }
-        return left.size() < right.size();
-    }
-
-private:
-    // UTF-16 puts every character above U+FFFF (a surrogate pair, 0xD800-0xDFFF) before U+E000-U+FFFF.
-    static char32_t Weight(wchar_t character)
-    {
-        auto value = static_cast<char32_t>(character);
-        return (value >= 0xE000 && value <= 0xFFFF) ? value + 0x200000 : value;
+        return Utf16CodeUnitsLess(left, right);
     }
 };
 
