@@ -132,13 +132,14 @@ struct NestingCase {
     int levels;
 };
 
-// Nesting hidden from a scan that reads quotes, "</" or "<!" otherwise than the XML reader does.
+// Nesting hidden from a scan that reads quotes, "</" or "<!" otherwise than the XML reader does; each
+// answer stays under the size limit, deep enough to exhaust the stack if it reached the reader.
 const NestingCase kHiddenNestingCases[] = {
-    {"QuoteInsideAnAttributeName", "<recognitionResults x\"='1' success=\"1\">\n", "<a>", 32000},
-    {"QuoteInsideAnElementName", "<recognitionResults success=\"1\">\n", "<a\"b>", 32000},
-    {"EndTagInsideAValue", "<recognitionResults success=\"1\">\n", "<a x=\"</a>\">", 32000},
-    {"DoctypeHidingEndTags", "<recognitionResults success=\"1\">\n", "<a><!DOCTYPE x [ > </a> ]>", 20000},
-    {"DeclarationHidingEndTags", "<recognitionResults success=\"1\">\n", "<a><!x </a> >", 32000},
+    {"QuoteInsideAnAttributeName", "<recognitionResults x\"='1' success=\"1\">\n", "<a>", 300000},
+    {"QuoteInsideAnElementName", "<recognitionResults success=\"1\">\n", "<a\"b>", 150000},
+    {"EndTagInsideAValue", "<recognitionResults success=\"1\">\n", "<a x=\"</a>\">", 80000},
+    {"DoctypeHidingEndTags", "<recognitionResults success=\"1\">\n", "<a><!DOCTYPE x [ > </a> ]>", 35000},
+    {"DeclarationHidingEndTags", "<recognitionResults success=\"1\">\n", "<a><!x </a> >", 70000},
 };
 
 TEST_F(RecognitionAnswerTest, HiddenNestingIsMalformedWithoutCrashing)
