@@ -149,6 +149,9 @@ class TwoPresses(VoiceTest):
             ("Malformed", {}, "<html>\n<h1>502 Bad Gateway</h1>\n", False,
              "Непредвиденная ошибка. Попробуйте ещё раз : <h1>502 Bad Gateway</h1>", 1),
             ("ServiceNeverAnswers", {}, "", True, "Сервис распознавания не ответил. Попробуйте ещё раз", 1),
+            # Drawn whole, this line overflowed a request to the X server and aborted the program.
+            ("LongLineThatIsNotXml", {}, "oops\n" + "z" * 600000 + "\n", False,
+             "Непредвиденная ошибка. Попробуйте ещё раз : " + "z" * 456 + "…", 1),
         ]
         for name, settings, answer, silent, message, requests in rows:
             with self.subTest(name):
