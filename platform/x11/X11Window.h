@@ -54,6 +54,7 @@ private:
     void HandleKeyPress(XKeyEvent& event);
     void HandleButton(XButtonEvent& event, bool press);
     void HandleMotion(XMotionEvent& event);
+    void HandleCrossing(XCrossingEvent& event);
     void HandleConfigure(XConfigureEvent& event);
     void SendToWindowManager(Atom type, long a, long b, long c, long d, long e);
 
@@ -79,6 +80,8 @@ private:
     // Moving ourselves with the pointer where no window manager does it.
     bool m_selfDrag = false;
     Point m_dragOffset;
+    // Whether this window was last told that the pointer is over it.
+    bool m_pointerInside = false;
     // Double clicks.
     Time m_lastPressTime = 0;
     unsigned m_lastPressButton = 0;
