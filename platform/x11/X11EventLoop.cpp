@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -41,6 +42,7 @@ struct LoopState {
     // Scoped error check.
     bool checking = false;
     bool failed = false;
+    EventLoop::Task onConnectionLost;
 };
 
 LoopState& State()
@@ -56,6 +58,17 @@ int OnXError(Display*, XErrorEvent*)
     if (State().checking)
         State().failed = true;
     return 0;
+}
+
+// The server is gone: no Xlib call may follow, and Xlib's own handler would exit under running workers.
+int OnXIOError(Display*)
+{
+    std::fputs("malvory: the connection to the X display was lost\n", stderr);
+    if (State().onConnectionLost)
+        State().onConnectionLost();
+    std::fflush(stderr);
+    // No static destructors: they would talk to the lost connection.
+    _exit(1);
 }
 
 void RunPostedTasks()
@@ -193,6 +206,7 @@ Result<bool> EventLoop::Open()
     if (!display)
         return Error{Error::Code::NotFound, L"no X display to open"};
     XSetErrorHandler(OnXError);
+    XSetIOErrorHandler(OnXIOError);
     X11Connection& x = s.connection;
     x.display = display;
     x.screen = DefaultScreen(display);
@@ -304,6 +318,11 @@ void EventLoop::StopTimer(TimerId id)
     auto& timers = State().timers;
     timers.erase(std::remove_if(timers.begin(), timers.end(), [id](const Timer& t) { return t.id == id; }),
                  timers.end());
+}
+
+void EventLoop::SetConnectionLostHandler(Task onLost)
+{
+    State().onConnectionLost = std::move(onLost);
 }
 
 void EventLoop::Flush()
