@@ -578,9 +578,11 @@ class Buttons(DesktopTest):
         self.assertEqual(program.view.text(first.id), "Анализ команды")
         self.assertEqual((first.x, first.y, first.w, first.h), (self.server.centre[0], self.server.centre[1] - 100, 450, 250))
         program.wait_colour(first, 225, 125, BG)
-        # It covers the terminal's title strip; moved by its client area, it uncovers the button again.
-        program.drag(first, 225, 125, 0, -150)
-        program.wait(lambda: (lambda t: t and t.y == self.server.centre[1] - 250)(program.top("settings")), "the drag")
+        # It covers the terminal's title strip; moved by its client area, it uncovers the button again. (A window
+        # manager keeps a caption on the screen and may hold a window at the screen's edge.)
+        program.drag(first, 225, 125, -300, -50)
+        program.wait(lambda: (lambda t: t and t.y == self.server.centre[1] - 150 and t.x <= self.server.centre[0] - 250)(
+            program.top("settings")), "the drag")
         program.click_control(terminal, 200)
         program.wait(lambda: len(program.tops("settings")) == 2, "two settings windows")
         second = [w for w in program.tops("settings") if w.id != first.id][0]
