@@ -49,12 +49,13 @@ XftFont* X11Font::FontFor(FcChar32 character) const
     for (XftFont* fallback : m_fallbacks)
         if (XftCharExists(display, fallback, character))
             return fallback;
-    // Ask fontconfig for the closest font of the same size and weight that has the character.
-    FcPattern* pattern = FcPatternDuplicate(m_font->pattern);
-    FcPatternDel(pattern, FC_FAMILY);
-    FcPatternDel(pattern, FC_FILE);
-    FcPatternDel(pattern, FC_INDEX);
-    FcPatternDel(pattern, FC_CHARSET);
+    // Ask fontconfig for a font of the same size, weight and slant that has the character.
+    FcPattern* pattern = FcPatternCreate();
+    for (const char* property : {FC_PIXEL_SIZE, FC_WEIGHT, FC_SLANT}) {
+        FcValue value;
+        if (FcPatternGet(m_font->pattern, property, 0, &value) == FcResultMatch)
+            FcPatternAdd(pattern, property, value, FcTrue);
+    }
     FcCharSet* charset = FcCharSetCreate();
     FcCharSetAddChar(charset, character);
     FcPatternAddCharSet(pattern, FC_CHARSET, charset);

@@ -16,7 +16,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xview import XView, pixel  # noqa: E402
+from xview import XView, pixel, pixels  # noqa: E402
 
 BINARY = None
 SCREEN = (1025, 769)
@@ -453,6 +453,30 @@ class Typing(DesktopTest):
                      "the reload reply")
         program.wait_colour(terminal, 5, 100, (0x10, 0x20, 0x30))
         program.wait_colour(terminal, 0, 100, BORDER)
+
+
+    def testNamesInOtherScriptsAreDrawnWithRealGlyphs(self):
+        # Tahoma has neither CJK nor emoji; a missing glyph would draw the same empty box for every character.
+        names = ["本一", "本龍", "本🐍", "本😀"]  # the completion lists them in this order
+        learned = "".join("\n[run_%s] = @TOOLS@/日本%d;" % (name, i) for i, name in enumerate(names))
+        program = self.launch("", learned)
+        for i in range(len(names)):
+            program.tool("日本%d" % i, RECORDER.format(log=program.log))
+        terminal = program.terminal()
+        program.click_control(terminal, 209)
+        program.type("open 本")
+        program.wait_text("terminal", 207, "".join("open %s\n\r" % name for name in names))
+        time.sleep(0.3)
+        line = 16
+        area = pixels(program.view, terminal.x + 10, terminal.y + 40, 200, line * len(names))
+        bands = [area[i * line:(i + 1) * line] for i in range(len(names))]
+        self.assertNotEqual(bands[0], bands[1], "the CJK names look alike")
+        self.assertNotEqual(bands[2], bands[3], "the emoji look alike")
+        program.key("ctrl+a", "BackSpace")
+        program.type("open 本龍")
+        program.key("Return")
+        program.wait_text("terminal", 207, "Открываю 本龍 ...")
+        program.wait(lambda: program.starts() == ["日本1 "], "the learned program with a CJK name to start")
 
 
 class Learning(DesktopTest):

@@ -146,3 +146,19 @@ def pixel(view, x, y):
     value = _x11.XGetPixel(image, 0, 0)
     _x11.XDestroyImage(image)
     return ((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF)
+
+
+def pixels(view, x, y, w, h):
+    """The colours of a screen rectangle as rows of (r, g, b)."""
+    image = _x11.XGetImage(view.display, view.root, x, y, w, h, 0xFFFFFFFF, _Z_PIXMAP)
+    if not image:
+        return None
+    rows = []
+    for j in range(h):
+        row = []
+        for i in range(w):
+            value = _x11.XGetPixel(image, i, j)
+            row.append(((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF))
+        rows.append(row)
+    _x11.XDestroyImage(image)
+    return rows
