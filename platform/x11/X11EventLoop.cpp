@@ -1,5 +1,6 @@
-#include "platform/EventLoop.h"
+#include "platform/x11/X11Window.h"
 
+#include "platform/EventLoop.h"
 #include "platform/x11/X11Connection.h"
 
 #include <fontconfig/fontconfig.h>
@@ -128,6 +129,40 @@ void DispatchQueuedXEvents()
     }
 }
 
+void OpenInputMethod(Display* display);
+
+void OnInputMethodInstantiated(Display* display, XPointer, XPointer)
+{
+    XUnregisterIMInstantiateCallback(display, nullptr, nullptr, nullptr, OnInputMethodInstantiated, nullptr);
+    OpenInputMethod(display);
+}
+
+// The input method ended (restarted, or its server quit): its contexts are gone; wait for the next one.
+void OnInputMethodDestroyed(XIM, XPointer, XPointer)
+{
+    X11Connection& x = X11();
+    x.inputMethod = nullptr;
+    for (auto& [xid, window] : x.windows)
+        window->ForgetInputContext();
+    XRegisterIMInstantiateCallback(x.display, nullptr, nullptr, nullptr, OnInputMethodInstantiated, nullptr);
+}
+
+void OpenInputMethod(Display* display)
+{
+    X11Connection& x = X11();
+    if (x.inputMethod)
+        return;
+    OpenInputMethod(display);
+    if (!x.inputMethod) {
+        XRegisterIMInstantiateCallback(display, nullptr, nullptr, nullptr, OnInputMethodInstantiated, nullptr);
+        return;
+    }
+    XIMCallback destroyed{nullptr, OnInputMethodDestroyed};
+    XSetIMValues(x.inputMethod, XNDestroyCallback, &destroyed, nullptr);
+    for (auto& [xid, window] : x.windows)
+        window->CreateInputContext();
+}
+
 Atom Intern(Display* display, const char* name)
 {
     return XInternAtom(display, name, False);
@@ -235,7 +270,7 @@ Result<bool> EventLoop::Open()
     a.netWmWindowType = Intern(display, "_NET_WM_WINDOW_TYPE");
     a.netWmWindowTypeNormal = Intern(display, "_NET_WM_WINDOW_TYPE_NORMAL");
     a.netWmWindowTypeDialog = Intern(display, "_NET_WM_WINDOW_TYPE_DIALOG");
-    x.inputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
+    OpenInputMethod(display);
 
     s.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (s.wakeFd < 0) {

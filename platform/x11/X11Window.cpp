@@ -115,15 +115,30 @@ bool X11Window::Build()
         if (m_parent)
             XSetTransientForHint(x.display, m_xid, m_parent->m_xid);
         PublishSizeHints();
-        if (x.inputMethod) {
-            m_inputContext = XCreateIC(x.inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                                       XNClientWindow, m_xid, XNFocusWindow, m_xid, nullptr);
-            long filter = 0;
-            if (m_inputContext && !XGetICValues(m_inputContext, XNFilterEvents, &filter, nullptr))
-                XSelectInput(x.display, m_xid, mask | filter);
-        }
+        m_eventMask = mask;
+        CreateInputContext();
     }
     return true;
+}
+
+void X11Window::CreateInputContext()
+{
+    X11Connection& x = X11();
+    if (!IsTopLevel() || !x.inputMethod || m_inputContext)
+        return;
+    m_inputContext = XCreateIC(x.inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                               m_xid, XNFocusWindow, m_xid, nullptr);
+    if (!m_inputContext)
+        return;
+    long filter = 0;
+    if (!XGetICValues(m_inputContext, XNFilterEvents, &filter, nullptr))
+        XSelectInput(x.display, m_xid, m_eventMask | filter);
+    // An input method that came back while this window had the focus must know it at once.
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x.display, &focus, &revert);
+    if (focus == m_xid)
+        XSetICFocus(m_inputContext);
 }
 
 X11Window::~X11Window()

@@ -41,6 +41,9 @@ public:
     bool IsDirty() const { return m_dirty; }
     bool IsTopLevel() const { return m_style != WindowStyle::Child; }
     void HandleEvent(XEvent& event);
+    // The input method came (back) or went: its contexts went with it.
+    void CreateInputContext();
+    void ForgetInputContext() { m_inputContext = nullptr; }
     // Paints into the back buffer and copies it to the screen; children with a hollow background get their
     // ancestors' backgrounds first.
     void Paint();
@@ -65,6 +68,7 @@ private:
     std::vector<X11Window*> m_children;
     ::Window m_xid = 0;
     XIC m_inputContext = nullptr;
+    long m_eventMask = 0;
     std::wstring m_text;
     Rect m_rect;
     bool m_takesMouse;
