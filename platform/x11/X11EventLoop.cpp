@@ -152,7 +152,7 @@ void OpenInputMethod(Display* display)
     X11Connection& x = X11();
     if (x.inputMethod)
         return;
-    OpenInputMethod(display);
+    x.inputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
     if (!x.inputMethod) {
         XRegisterIMInstantiateCallback(display, nullptr, nullptr, nullptr, OnInputMethodInstantiated, nullptr);
         return;
