@@ -30,7 +30,7 @@ void PrintLine(std::FILE* stream, const std::wstring& text)
 // only, and no prompt.
 class ConsoleHost final : public CommandHost {
 public:
-    void ShowResponse(const std::wstring& text) override { PrintLine(stdout, text); }
+    void ReplaceResponseLine(const std::wstring& text) override { PrintLine(stdout, text); }
     void OfferToLearn(const std::wstring&) override {}
     Shell& SystemShell() override { return m_shell; }
 

@@ -22,7 +22,7 @@ class DesktopHost final : public CommandHost {
 public:
     void Attach(const CMalvoryApp* app) { m_app = app; }
 
-    void ShowResponse(const std::wstring& text) override
+    void ReplaceResponseLine(const std::wstring& text) override
     {
         if (CMalvoryView* terminal = Terminal())
             terminal->ShowResponse(text);
@@ -59,6 +59,8 @@ int RunDesktop(int, char**)
         std::fputs("malvory: no X display (DISPLAY is unset or unreachable); running in console mode\n", stderr);
         return RunConsole();
     }
+    // Whatever ends the session, a learned command being written is finished first.
+    EventLoop::SetConnectionLostHandler([] { WaitForLearnedCommands(); });
     int code = 0;
     {
         DesktopHost host;

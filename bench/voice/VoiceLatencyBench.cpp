@@ -59,7 +59,7 @@ struct Button final : RecordButtonState {
 // Keeps the last reply and when it came; the recognised command opens nothing.
 class TimedHost final : public CommandHost, public Shell {
 public:
-    void ShowResponse(const std::wstring& text) override
+    void ReplaceResponseLine(const std::wstring& text) override
     {
         replied = Clock::now();
         reply = text;

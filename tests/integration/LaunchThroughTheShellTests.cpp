@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 // The desktop's shell, with the replies recorded.
 class ShellHost final : public CommandHost {
 public:
-    void ShowResponse(const std::wstring& text) override { replies.push_back(text); }
+    void ReplaceResponseLine(const std::wstring& text) override { replies.push_back(text); }
     void OfferToLearn(const std::wstring&) override {}
     Shell& SystemShell() override { return shell; }
 

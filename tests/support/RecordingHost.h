@@ -24,7 +24,7 @@ public:
     std::vector<std::wstring> responses;
     std::vector<std::wstring> offers;
 
-    void ShowResponse(const std::wstring& text) override { responses.push_back(text); }
+    void ReplaceResponseLine(const std::wstring& text) override { responses.push_back(text); }
     void OfferToLearn(const std::wstring& phrase) override { offers.push_back(phrase); }
     Shell& SystemShell() override { return *this; }
 
