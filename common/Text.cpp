@@ -89,6 +89,15 @@ std::wstring DecodeUtf8Lenient(std::string_view bytes)
     return DecodeUtf8Units<wchar_t>(bytes, InvalidBytes::Replace, nullptr);
 }
 
+std::wstring DecodeLatin1(std::string_view bytes)
+{
+    std::wstring text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes)
+        text.push_back(static_cast<unsigned char>(byte));
+    return text;
+}
+
 std::string EncodeUtf8(std::wstring_view text)
 {
     return EncodeUtf8Units(text, EscapedBytes::Replace);

@@ -17,6 +17,16 @@ inline wchar_t FoldCharacter(wchar_t character)
     return character;
 }
 
+// Latin letters only, for configuration keys and options; every other character stays.
+inline wchar_t AsciiLower(wchar_t character)
+{
+    return (character >= L'A' && character <= L'Z') ? static_cast<wchar_t>(character + 0x20) : character;
+}
+inline wchar_t AsciiUpper(wchar_t character)
+{
+    return (character >= L'a' && character <= L'z') ? static_cast<wchar_t>(character - 0x20) : character;
+}
+
 // White space as the C library's wide test sees it in a Unicode locale (no-break spaces excluded).
 bool IsWhiteSpace(wchar_t character);
 std::wstring_view TrimView(std::wstring_view text);
@@ -35,6 +45,8 @@ std::wstring FillPlaceholder(std::wstring_view text, std::wstring_view argument)
 std::wstring DecodeUtf8(std::string_view bytes, bool* complete = nullptr);
 // Decodes UTF-8 with every byte that starts no valid sequence turned into U+FFFD, for typed input.
 std::wstring DecodeUtf8Lenient(std::string_view bytes);
+// Each byte as the character of the same value (ISO 8859-1), for text that is not, or need not be, UTF-8.
+std::wstring DecodeLatin1(std::string_view bytes);
 // Encodes as UTF-8; unpaired surrogates and values above U+10FFFF become U+FFFD.
 std::string EncodeUtf8(std::wstring_view text);
 // File names are bytes: every byte that starts no valid UTF-8 sequence becomes U+DC80 + (byte - 0x80), and

@@ -31,7 +31,7 @@ TEST_F(ReloadTest, OnlyTheWholeReloadPhraseReloads)
     };
     for (const auto& [line, reloads] : lines) {
         SCOPED_TRACE(testing::PrintToString(reloads));
-        settings.runTargets.Clear();
+        settings.runTargets.Replace({});
         shown.clear();
         auto reply = ReloadConfiguration(settings, host, line, files);
         ASSERT_EQ(reply.has_value(), reloads);
