@@ -1,6 +1,6 @@
 #include "speech/SpeechRecognizer.h"
 
-#include "common/Responses.h"
+#include "common/CommandHost.h"
 #include "common/Text.h"
 #include "config/SettingsStore.h"
 #include "platform/ChildProcess.h"
@@ -66,9 +66,9 @@ std::string CurlConfiguration(const std::wstring& host, const std::wstring& requ
     return "globoff\nurl = " + QuoteForCurlConfig(EncodeUtf8(address)) + "\n";
 }
 
-SpeechRecognizer::SpeechRecognizer(SettingsStore& settings, ChildProcessRunner& runner, CommandSink execute,
-                                   std::chrono::milliseconds answerWait)
-    : m_settings(settings), m_runner(runner), m_execute(std::move(execute)), m_answerWait(answerWait)
+SpeechRecognizer::SpeechRecognizer(SettingsStore& settings, ChildProcessRunner& runner, CommandHost& host,
+                                   CommandSink execute, std::chrono::milliseconds answerWait)
+    : m_settings(settings), m_runner(runner), m_host(host), m_execute(std::move(execute)), m_answerWait(answerWait)
 {
 }
 
@@ -82,7 +82,7 @@ void SpeechRecognizer::SendAndRead()
 {
     const std::wstring requestId = RandomDigits(32);
     if (m_settings.recognitionKey.size() != kRecognitionKeyLength) {
-        ShowResponse(std::wstring(kMissingKeyMessage));
+        m_host.ShowResponse(std::wstring(kMissingKeyMessage));
         return;
     }
 
@@ -91,7 +91,7 @@ void SpeechRecognizer::SendAndRead()
     std::error_code ignored;
     std::filesystem::remove(kSpeechAnswerFile, ignored);
     if (std::filesystem::symlink_status(kSpeechAnswerFile, ignored).type() != std::filesystem::file_type::not_found) {
-        ShowResponse(std::wstring(kAnswerUnreadableMessage));
+        m_host.ShowResponse(std::wstring(kAnswerUnreadableMessage));
         return;
     }
 
@@ -101,20 +101,20 @@ void SpeechRecognizer::SendAndRead()
                      m_answerWait);
     switch (outcome.kind) {
     case ChildOutcome::Kind::NotStarted:
-        ShowResponse(std::wstring(kCurlMissingMessage));
+        m_host.ShowResponse(std::wstring(kCurlMissingMessage));
         return;
     case ChildOutcome::Kind::TimedOut:
-        ShowResponse(std::wstring(kServiceSilentMessage));
+        m_host.ShowResponse(std::wstring(kServiceSilentMessage));
         return;
     case ChildOutcome::Kind::Exited:
         // curl saves the body whatever the HTTP status; any other failure leaves no answer to trust, even
         // when a file exists: it may be cut short, over the size limit, or not curl's at all.
         if (outcome.value == kCurlAnswerTooLarge) {
-            ShowResponse(std::wstring(kUnexpectedErrorMessage));
+            m_host.ShowResponse(std::wstring(kUnexpectedErrorMessage));
             return;
         }
         if (outcome.value != 0) {
-            ShowResponse(std::wstring(kServiceUnreachableMessage));
+            m_host.ShowResponse(std::wstring(kServiceUnreachableMessage));
             return;
         }
         break;
@@ -123,13 +123,13 @@ void SpeechRecognizer::SendAndRead()
     RecognitionAnswer answer = ReadRecognitionAnswer(kSpeechAnswerFile);
     switch (answer.kind) {
     case RecognitionAnswer::Kind::Unreadable:
-        ShowResponse(std::wstring(kAnswerUnreadableMessage));
+        m_host.ShowResponse(std::wstring(kAnswerUnreadableMessage));
         break;
     case RecognitionAnswer::Kind::NotRecognised:
-        ShowResponse(std::wstring(kRepeatCommandMessage));
+        m_host.ShowResponse(std::wstring(kRepeatCommandMessage));
         break;
     case RecognitionAnswer::Kind::Malformed:
-        ShowResponse(std::wstring(kUnexpectedErrorMessage) + L" : " + answer.text);
+        m_host.ShowResponse(std::wstring(kUnexpectedErrorMessage) + L" : " + answer.text);
         break;
     case RecognitionAnswer::Kind::NoPhrase:
         break;

@@ -10,6 +10,7 @@ namespace malvory {
 
 struct SettingsStore;
 class ChildProcessRunner;
+class CommandHost;
 
 inline constexpr std::wstring_view kMissingKeyMessage = L"В конфигурации отсутствует ключ [opt_app_config_magickey]";
 inline constexpr std::wstring_view kAnswerUnreadableMessage =
@@ -40,8 +41,9 @@ class SpeechRecognizer {
 public:
     using CommandSink = std::function<void(const std::wstring& phrase)>;
 
-    // `execute` receives the recognised phrase; `answerWait` bounds the whole run of curl.
-    SpeechRecognizer(SettingsStore& settings, ChildProcessRunner& runner, CommandSink execute,
+    // Messages go to the host's response line; `execute` receives the recognised phrase; `answerWait` bounds
+    // the whole run of curl.
+    SpeechRecognizer(SettingsStore& settings, ChildProcessRunner& runner, CommandHost& host, CommandSink execute,
                      std::chrono::milliseconds answerWait = std::chrono::seconds(15));
 
     // Shows one message or runs the phrase, then deletes "speech.xml" and "speech.wav" from the current
@@ -53,6 +55,7 @@ private:
 
     SettingsStore& m_settings;
     ChildProcessRunner& m_runner;
+    CommandHost& m_host;
     CommandSink m_execute;
     std::chrono::milliseconds m_answerWait;
 };

@@ -70,7 +70,7 @@ protected:
     SettingsStore settings;
     FakeCurl curl;
     std::vector<std::wstring> executed;
-    SpeechRecognizer recognizer{settings, curl, [this](const std::wstring& phrase) { executed.push_back(phrase); },
+    SpeechRecognizer recognizer{settings, curl, host, [this](const std::wstring& phrase) { executed.push_back(phrase); },
                                 std::chrono::milliseconds(1234)};
 };
 

@@ -64,9 +64,9 @@ protected:
     AlsaCapture device;
     LinuxChildProcessRunner curl;
     SpeechCapture capture{device};
-    SpeechRecognizer recognizer{settings, curl,
-                                [this](const std::wstring& phrase) { ExecuteCommand(settings, phrase); }, 3s};
-    VoiceFlow flow{capture, recognizer};
+    SpeechRecognizer recognizer{settings, curl, host,
+                                [this](const std::wstring& phrase) { ExecuteCommand(settings, host, phrase); }, 3s};
+    VoiceFlow flow{capture, recognizer, host};
     Button button;
 };
 
