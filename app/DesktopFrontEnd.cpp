@@ -17,6 +17,8 @@ int RunDesktop(int, char**)
         std::fputs("malvory: no X display (DISPLAY is unset or unreachable); running in console mode\n", stderr);
         return RunConsole();
     }
+    // Whatever ends the session, a learned command being written is finished first.
+    EventLoop::SetConnectionLostHandler([] { WaitForLearnedCommands(); });
     InstallVoiceInput();
     int code = 0;
     {
