@@ -22,7 +22,16 @@ bool ReadCapped(const std::string& path, std::string& content, bool& tooLarge)
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return false;
-    content.resize(kMaxRecognitionAnswerBytes + 1);
+    // Sized by the file where it can tell, so that a small answer costs no megabyte of zeros.
+    std::size_t want = kMaxRecognitionAnswerBytes + 1;
+    if (file.seekg(0, std::ios::end)) {
+        const std::streamoff size = file.tellg();
+        if (size >= 0 && static_cast<std::size_t>(size) < want)
+            want = static_cast<std::size_t>(size);
+    }
+    file.clear();
+    file.seekg(0);
+    content.resize(want);
     file.read(content.data(), static_cast<std::streamsize>(content.size()));
     content.resize(static_cast<std::size_t>(file.gcount()));
     tooLarge = content.size() > kMaxRecognitionAnswerBytes;
