@@ -300,6 +300,14 @@ void ApplyOptionEntry(SettingsStore& settings, const std::wstring& key, std::wst
         settings.recognitionKey = value;
     else if (key == L"OPT_APP_CONFIG_ASR_HOST")
         settings.recognitionHost = value;
+    else if (key == L"OPT_APP_CONFIG_ASR_PROTOCOL")
+        settings.recognitionProtocol = value;
+    else if (key == L"OPT_APP_CONFIG_ASR_FOLDER")
+        settings.recognitionFolder = value;
+    else if (key == L"OPT_APP_CONFIG_ASR_URL")
+        settings.recognitionUrl = value;
+    else if (key == L"OPT_APP_CONFIG_ASR_MODEL")
+        settings.recognitionModel = value;
 }
 
 } // namespace
