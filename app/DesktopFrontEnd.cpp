@@ -3,18 +3,21 @@
 #include "app/ConsoleFrontEnd.h"
 #include "app/MalvoryApp.h"
 #include "app/VoiceInput.h"
+#include "common/Text.h"
 #include "config/LearnBase.h"
 #include "config/SettingsStore.h"
 #include "platform/EventLoop.h"
 
 #include <cstdio>
+#include <string>
 
 namespace malvory {
 
 int RunDesktop(int, char**)
 {
-    if (!EventLoop::Open()) {
-        std::fputs("malvory: no X display (DISPLAY is unset or unreachable); running in console mode\n", stderr);
+    if (auto opened = EventLoop::Open(); !opened) {
+        const std::string reason = EncodeUtf8(opened.error().message);
+        std::fprintf(stderr, "malvory: %s; running in console mode\n", reason.c_str());
         return RunConsole();
     }
     InstallVoiceInput();

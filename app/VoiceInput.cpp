@@ -4,8 +4,8 @@
 #include "common/VoiceHooks.h"
 #include "config/SettingsStore.h"
 #include "interpreter/Dispatch.h"
-#include "platform/linux/voice/AlsaCapture.h"
-#include "platform/linux/voice/LinuxChildProcessRunner.h"
+#include "platform/AudioCapture.h"
+#include "platform/ChildProcess.h"
 #include "speech/SpeechCapture.h"
 #include "speech/SpeechRecognizer.h"
 #include "speech/VoiceFlow.h"
@@ -15,10 +15,10 @@ namespace malvory {
 namespace {
 
 struct VoiceInput {
-    AlsaCapture device;
-    LinuxChildProcessRunner runner;
-    SpeechCapture capture{device};
-    SpeechRecognizer recognizer{TheSettings(), runner, [](const std::wstring& phrase) {
+    std::unique_ptr<AudioCapture> device = CreateAudioCapture();
+    std::unique_ptr<ChildProcessRunner> runner = CreateChildProcessRunner();
+    SpeechCapture capture{*device};
+    SpeechRecognizer recognizer{TheSettings(), *runner, [](const std::wstring& phrase) {
                                     ClearPrompt();
                                     ExecuteCommand(TheSettings(), phrase);
                                     FocusPrompt();

@@ -6,8 +6,8 @@
 
 #include "config/SettingsStore.h"
 #include "interpreter/Dispatch.h"
-#include "platform/linux/voice/AlsaCapture.h"
-#include "platform/linux/voice/LinuxChildProcessRunner.h"
+#include "platform/AudioCapture.h"
+#include "platform/ChildProcess.h"
 #include "speech/SpeechCapture.h"
 #include "speech/SpeechRecognizer.h"
 #include "speech/VoiceFlow.h"
@@ -61,10 +61,10 @@ protected:
     };
 
     SettingsStore settings;
-    AlsaCapture device;
-    LinuxChildProcessRunner curl;
-    SpeechCapture capture{device};
-    SpeechRecognizer recognizer{settings, curl,
+    std::unique_ptr<AudioCapture> device = CreateAudioCapture();
+    std::unique_ptr<ChildProcessRunner> curl = CreateChildProcessRunner();
+    SpeechCapture capture{*device};
+    SpeechRecognizer recognizer{settings, *curl,
                                 [this](const std::wstring& phrase) { ExecuteCommand(settings, phrase); }, 3s};
     VoiceFlow flow{capture, recognizer};
     Button button;
