@@ -20,6 +20,8 @@ int RunDesktop(int, char**)
         std::fprintf(stderr, "malvory: %s; running in console mode\n", reason.c_str());
         return RunConsole();
     }
+    // Whatever ends the session, a learned command being written is finished first.
+    EventLoop::SetConnectionLostHandler([] { WaitForLearnedCommands(); });
     InstallVoiceInput();
     int code = 0;
     {

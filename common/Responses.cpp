@@ -5,6 +5,11 @@
 namespace malvory {
 
 namespace {
+
+// The response line holds a few lines; a text far longer cannot be seen, and drawn whole it would overflow
+// a request to the window system.
+constexpr std::size_t kMaxShownCharacters = 500;
+
 ResponseHandler& ShowHandler()
 {
     static ResponseHandler handler;
@@ -53,10 +58,21 @@ void BindOfferToLearn(ResponseHandler handler)
     LearnHandler() = std::move(handler);
 }
 
+std::wstring ShortenForDisplay(const std::wstring& text)
+{
+    if (text.size() <= kMaxShownCharacters)
+        return text;
+    std::size_t cut = kMaxShownCharacters;
+    // Never half a surrogate pair where characters are UTF-16.
+    if (cut > 0 && text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF)
+        --cut;
+    return text.substr(0, cut) + L"…";
+}
+
 void ShowResponse(const std::wstring& text)
 {
     if (ShowHandler())
-        ShowHandler()(text);
+        ShowHandler()(ShortenForDisplay(text));
 }
 
 void OfferToLearn(const std::wstring& phrase)

@@ -12,7 +12,9 @@ using ResponseHandler = std::function<void(const std::wstring& text)>;
 void BindShowResponse(ResponseHandler handler);
 void BindOfferToLearn(ResponseHandler handler);
 
-// Replaces the response line and repaints the terminal at once.
+// The text itself when it is short enough to show; else its start and "…".
+std::wstring ShortenForDisplay(const std::wstring& text);
+// Replaces the response line, shortened for display, and repaints the terminal at once.
 void ShowResponse(const std::wstring& text);
 // Opens the learning window for the phrase and returns without waiting for the user.
 void OfferToLearn(const std::wstring& phrase);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace malvory {
 
@@ -13,7 +14,16 @@ public:
     virtual int Open(const std::wstring& file, const std::wstring& parameters) = 0;
     // Opens the system's command prompt window; the outcome is not reported.
     virtual void OpenCommandPrompt() = 0;
+    // Opens `text` with `insertion` in place of every `placeholder`. Where the text is a program with its
+    // arguments, the insertion stays inside the argument that holds the placeholder, whatever spaces or
+    // quotes it carries. By default the filled text is opened as a file with no parameters.
+    virtual int OpenWithInsertion(const std::wstring& text, const std::wstring& placeholder,
+                                  const std::wstring& insertion);
 };
+
+// True when the text starts with an address scheme of two or more characters and ":" ("https:", "mailto:");
+// "C:" is a drive, not an address.
+bool IsAddress(std::wstring_view text);
 
 // The bound shell; with none bound every open fails with code 2 ("file not found").
 Shell& CurrentShell();

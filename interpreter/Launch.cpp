@@ -58,6 +58,23 @@ std::wstring LaunchTarget(const std::wstring& target, const std::wstring& argume
     return ReplacePronouns(FillPlaceholder(reply, argument));
 }
 
+std::wstring EncodeAddressDelimiters(std::wstring_view words)
+{
+    std::wstring encoded;
+    encoded.reserve(words.size());
+    for (const wchar_t character : words) {
+        switch (character) {
+        case L'#': encoded += L"%23"; break;
+        case L'%': encoded += L"%25"; break;
+        case L'&': encoded += L"%26"; break;
+        case L'+': encoded += L"%2B"; break;
+        case L'?': encoded += L"%3F"; break;
+        default: encoded += character;
+        }
+    }
+    return encoded;
+}
+
 std::wstring OpenSearch(const SettingsStore& settings, const std::wstring& argument)
 {
     std::wstring templateText = settings.searchTargets.Lookup(L"main_search").value_or(std::wstring());
@@ -74,7 +91,10 @@ std::wstring OpenSearch(const SettingsStore& settings, const std::wstring& argum
     });
     if (templateText.empty())
         return L"Ошибка при запуске поиска";
-    (void)CurrentShell().Open(ReplaceAll(templateText, L"%search_word%", words), L"");
+    // The words come from the user or the recognition service: they must not change what the address
+    // asks for, nor add arguments to a program.
+    const std::wstring insertion = IsAddress(templateText) ? EncodeAddressDelimiters(words) : words;
+    (void)CurrentShell().OpenWithInsertion(templateText, L"%search_word%", insertion);
     std::wstring quoted = words.empty() ? std::wstring() : L" по запросу \"" + words + L"\"";
     return FillPlaceholder(L"Открываю поиск%01 ...", quoted);
 }

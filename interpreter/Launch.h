@@ -20,6 +20,9 @@ std::wstring ReplacePronouns(std::wstring_view text);
 // Opens a target (split into file and parameters at its first ".exe") and returns the reply.
 std::wstring LaunchTarget(const std::wstring& target, const std::wstring& argument, LaunchKind kind);
 
+// Percent-encodes the characters that would change an address's structure: "#", "%", "&", "+" and "?".
+std::wstring EncodeAddressDelimiters(std::wstring_view words);
+
 // Chooses a search template for the argument, opens it and returns the reply.
 std::wstring OpenSearch(const SettingsStore& settings, const std::wstring& argument);
 

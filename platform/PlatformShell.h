@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace malvory {
 
@@ -18,8 +19,15 @@ public:
     int Open(const std::wstring& file, const std::wstring& parameters) override;
     // Starts the desktop's terminal emulator; a failure is not reported.
     void OpenCommandPrompt() override;
+    // As Open with no parameters; a program line is split into arguments before the insertion is made.
+    int OpenWithInsertion(const std::wstring& text, const std::wstring& placeholder,
+                          const std::wstring& insertion) override;
 
 private:
+    // `programLine` is the file text as a program and its arguments, used when the text names nothing.
+    int OpenTarget(const std::wstring& file, const std::vector<std::wstring>& parameters,
+                   const std::vector<std::wstring>& programLine);
+
     std::chrono::milliseconds m_handlerWait;
 };
 

@@ -4,6 +4,7 @@
 #   scripts/fuzz.sh --seconds 3600  a long run
 #   scripts/fuzz.sh --ci            the short run of CI (15 s per harness)
 # New inputs are written to build/fuzz/corpus/<harness>/; crashes to build/fuzz/crashes/.
+# -max_len lies above the recognition answer's size limit, so answers of every size the program reads are tried.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -27,7 +28,7 @@ for harness in build/fuzz/fuzz/fuzz_*; do
   mkdir -p "build/fuzz/corpus/$name"
   echo "== $name (${seconds}s)"
   if ! UBSAN_OPTIONS=halt_on_error=1 "$harness" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -max_len=65536 -artifact_prefix="build/fuzz/crashes/$name-" -print_final_stats=1 \
+      -max_len=1100000 -artifact_prefix="build/fuzz/crashes/$name-" -print_final_stats=1 \
       "build/fuzz/corpus/$name" "fuzz/corpus/$name" 2>&1 | grep -E 'stat::number_of_executed_units|ERROR|SUMMARY|Done'; then
     :
   fi

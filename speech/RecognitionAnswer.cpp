@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
 namespace malvory {
 
@@ -19,67 +20,152 @@ namespace {
 
 // The XML reader recurses once per nesting level; a deep answer would exhaust the stack. A real answer
 // nests two levels.
-constexpr int kMaxAnswerDepth = 64;
+constexpr std::size_t kMaxAnswerDepth = 64;
 
-bool ReadWholeFile(const std::string& path, std::string& content)
+enum class ReadOutcome { Read, TooLarge, Unreadable };
+
+ReadOutcome ReadAnswerFile(const std::string& path, std::string& content)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
+        return ReadOutcome::Unreadable;
+    content.resize(kMaxRecognitionAnswerBytes + 1);
+    file.read(content.data(), static_cast<std::streamsize>(content.size()));
+    content.resize(static_cast<std::size_t>(file.gcount()));
+    return content.size() > kMaxRecognitionAnswerBytes ? ReadOutcome::TooLarge : ReadOutcome::Read;
+}
+
+// The XML reader's white space.
+bool IsXmlSpace(char character)
+{
+    return character == ' ' || character == '\t' || character == '\n' || character == '\r';
+}
+
+bool IsNameCharacter(char character)
+{
+    const auto byte = static_cast<unsigned char>(character);
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+           byte == '_' || byte == ':' || byte == '-' || byte == '.' || byte >= 0x80;
+}
+
+bool IsNameStart(char character)
+{
+    return IsNameCharacter(character) && !(character >= '0' && character <= '9') && character != '-' &&
+           character != '.';
+}
+
+// Walks the answer as strict XML, without recursion, and refuses it when it nests deeper than the limit or
+// leaves strict XML anywhere. The XML reader is lenient (quotes inside names, "<" inside values, unknown
+// "<!" constructs), so counting levels its own way could be fooled; on strict XML it sees the very elements
+// counted here, so only answers whose depth is known reach it.
+bool IsShallowStrictXml(std::string_view text)
+{
+    // The reader stops at a zero byte as at the end of the text.
+    if (text.find('\0') != std::string_view::npos)
         return false;
-    std::ostringstream stream;
-    stream << file.rdbuf();
-    content = std::move(stream).str();
-    return true;
-}
+    std::vector<std::string_view> open;
+    std::size_t i = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    auto skipSpace = [&] {
+        while (i < text.size() && IsXmlSpace(text[i]))
+            ++i;
+    };
+    auto readName = [&] {
+        const std::size_t start = i;
+        if (i < text.size() && IsNameStart(text[i])) {
+            while (i < text.size() && IsNameCharacter(text[i]))
+                ++i;
+        }
+        return text.substr(start, i - start);
+    };
+    auto skipPast = [&](std::string_view terminator) {
+        const std::size_t found = text.find(terminator, i);
+        if (found == std::string_view::npos)
+            return false;
+        i = found + terminator.size();
+        return true;
+    };
+    auto at = [&](std::string_view prefix) { return text.substr(i).starts_with(prefix); };
 
-// Skips past the first `terminator` at or after `position`; the end of the text when there is none.
-std::size_t SkipPast(std::string_view text, std::size_t position, std::string_view terminator)
-{
-    const std::size_t found = text.find(terminator, position);
-    return found == std::string_view::npos ? text.size() : found + terminator.size();
-}
-
-// An upper bound of the element nesting, never less than what the reader would see.
-int NestingDepth(std::string_view text)
-{
-    int depth = 0;
-    int deepest = 0;
-    std::size_t position = 0;
-    while ((position = text.find('<', position)) != std::string_view::npos) {
-        const std::string_view rest = text.substr(position);
-        if (rest.starts_with("<!--")) {
-            position = SkipPast(text, position, "-->");
-        } else if (rest.starts_with("<![CDATA[")) {
-            position = SkipPast(text, position, "]]>");
-        } else if (rest.starts_with("<?")) {
-            position = SkipPast(text, position, "?>");
-        } else if (rest.starts_with("<!")) {
-            position = SkipPast(text, position, ">");
-        } else if (rest.starts_with("</")) {
-            depth = depth > 0 ? depth - 1 : 0;
-            position = SkipPast(text, position, ">");
-        } else {
-            // A start tag: quoted attribute values may hold ">" and "/".
-            char previous = 0;
-            ++position;
-            while (position < text.size() && text[position] != '>') {
-                const char character = text[position];
-                if (character == '"' || character == '\'') {
-                    const std::size_t closing = text.find(character, position + 1);
-                    position = closing == std::string_view::npos ? text.size() : closing + 1;
-                    previous = character;
+    for (;;) {
+        const std::size_t less = text.find('<', i);
+        if (less == std::string_view::npos)
+            return open.empty();
+        i = less + 1;
+        if (at("!--")) {
+            i += 3;
+            if (!skipPast("-->"))
+                return false;
+        } else if (at("![CDATA[")) {
+            i += 8;
+            if (!skipPast("]]>"))
+                return false;
+        } else if (at("?")) {
+            i += 1;
+            if (!skipPast("?>"))
+                return false;
+        } else if (at("!DOCTYPE") && i + 8 < text.size() && IsXmlSpace(text[i + 8]) && open.empty()) {
+            // Skipped as the reader skips it: to ">" outside bracketed parts, quotes meaning nothing.
+            i += 9;
+            while (i < text.size() && text[i] != '>') {
+                if (text[i++] != '[')
                     continue;
+                for (int brackets = 1; brackets > 0; ++i) {
+                    if (i >= text.size())
+                        return false;
+                    brackets += text[i] == '[' ? 1 : text[i] == ']' ? -1 : 0;
                 }
-                if (!IsWhiteSpace(static_cast<unsigned char>(character)))
-                    previous = character;
-                ++position;
             }
-            if (previous != '/')
-                deepest = std::max(deepest, ++depth);
-            ++position;
+            if (i >= text.size())
+                return false;
+            ++i;
+        } else if (at("!")) {
+            return false;
+        } else if (at("/")) {
+            ++i;
+            const std::string_view name = readName();
+            skipSpace();
+            if (i >= text.size() || text[i] != '>' || open.empty() || open.back() != name)
+                return false;
+            ++i;
+            open.pop_back();
+        } else {
+            const std::string_view name = readName();
+            if (name.empty())
+                return false;
+            for (;;) {
+                const std::size_t beforeSpace = i;
+                skipSpace();
+                if (i >= text.size())
+                    return false;
+                if (text[i] == '>') {
+                    ++i;
+                    if (open.size() >= kMaxAnswerDepth)
+                        return false;
+                    open.push_back(name);
+                    break;
+                }
+                if (at("/>")) {
+                    i += 2;
+                    break;
+                }
+                // An attribute: white space before it, a plain name, "=", a quoted value without "<".
+                if (i == beforeSpace || readName().empty())
+                    return false;
+                skipSpace();
+                if (i >= text.size() || text[i] != '=')
+                    return false;
+                ++i;
+                skipSpace();
+                if (i >= text.size() || (text[i] != '"' && text[i] != '\''))
+                    return false;
+                const std::size_t closing = text.find(text[i], i + 1);
+                if (closing == std::string_view::npos || text.substr(i + 1, closing - i - 1).find('<') !=
+                                                             std::string_view::npos)
+                    return false;
+                i = closing + 1;
+            }
         }
     }
-    return deepest;
 }
 
 std::optional<long long> ParseInteger(std::string_view text)
@@ -100,7 +186,7 @@ std::optional<long long> ParseInteger(std::string_view text)
 // The success attribute of the root, or nothing when the answer is not XML of that shape.
 std::optional<long long> ReadSuccess(const std::string& content)
 {
-    if (NestingDepth(content) > kMaxAnswerDepth)
+    if (!IsShallowStrictXml(content))
         return std::nullopt;
     try {
         std::istringstream stream(content);
@@ -171,8 +257,14 @@ std::wstring LastNonEmptyLine(std::string_view content)
 RecognitionAnswer ReadRecognitionAnswer(const std::string& path)
 {
     std::string content;
-    if (!ReadWholeFile(path, content))
+    switch (ReadAnswerFile(path, content)) {
+    case ReadOutcome::Unreadable:
         return {RecognitionAnswer::Kind::Unreadable, {}};
+    case ReadOutcome::TooLarge:
+        return {RecognitionAnswer::Kind::Malformed, {}};
+    case ReadOutcome::Read:
+        break;
+    }
     const auto success = ReadSuccess(content);
     if (!success)
         return {RecognitionAnswer::Kind::Malformed, LastNonEmptyLine(content)};

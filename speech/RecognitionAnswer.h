@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace malvory {
@@ -17,7 +18,11 @@ struct RecognitionAnswer {
     std::wstring text;
 };
 
-// Reads the answer file at `path`. Never throws; a hostile file costs time and memory in proportion to its size.
+// A real answer is a few hundred bytes; anything past this is not one and is not read.
+inline constexpr std::size_t kMaxRecognitionAnswerBytes = 1 << 20;
+
+// Reads the answer file at `path`. Never throws. A file over kMaxRecognitionAnswerBytes is Malformed with no
+// text; otherwise a hostile file costs time and memory in proportion to its size.
 RecognitionAnswer ReadRecognitionAnswer(const std::string& path);
 
 } // namespace malvory

@@ -15,17 +15,17 @@ void SpeechCapture::StartCapture()
     m_bRecording = true;
 }
 
-void SpeechCapture::StopCapture()
+bool SpeechCapture::StopCapture()
 {
     if (!m_bRecording)
-        return;
+        return false;
     const std::size_t recorded = m_deviceRunning ? std::min(m_device.Stop(), m_buffer.size()) : 0;
     m_deviceRunning = false;
     m_bRecording = false;
     m_buffer.resize(recorded);
-    // A file that cannot be written shows up later as a request that fails; no message of its own.
-    (void)WriteWaveFile(kSpeechWaveFile, m_waveFormat, m_buffer);
+    const bool written = static_cast<bool>(WriteWaveFile(kSpeechWaveFile, m_waveFormat, m_buffer));
     m_buffer = {};
+    return written;
 }
 
 } // namespace malvory

@@ -21,8 +21,9 @@ public:
     // Starts recording into a fresh buffer. A device that fails is not reported: the state still becomes
     // recording and the stop then writes the header alone.
     void StartCapture();
-    // Only while recording: stops the device and writes "speech.wav" with what was recorded.
-    void StopCapture();
+    // Only while recording: stops the device and writes "speech.wav" with what was recorded. False when the
+    // file could not be made afresh: whatever lies under that name then is not this recording.
+    bool StopCapture();
     bool IsRecording() const { return m_bRecording; }
 
 private:

@@ -55,7 +55,7 @@ std::wstring RandomDigits(int count)
 std::vector<std::string> CurlArguments()
 {
     return {"-X", "POST", "-H", "Content-Type: audio/x-wav", "--data-binary", "@speech.wav",
-            "-o", kSpeechAnswerFile, "--config", "-"};
+            "-o", kSpeechAnswerFile, "--max-filesize", std::to_string(kMaxRecognitionAnswerBytes), "--config", "-"};
 }
 
 std::string CurlConfiguration(const std::wstring& host, const std::wstring& requestId, const std::wstring& key)
@@ -86,9 +86,14 @@ void SpeechRecognizer::SendAndRead()
         return;
     }
 
-    // The old answer would otherwise pass for this request's when curl saves nothing.
+    // Only an answer that curl saves in this run may be read: an old one that cannot be removed would
+    // pass for it.
     std::error_code ignored;
     std::filesystem::remove(kSpeechAnswerFile, ignored);
+    if (std::filesystem::symlink_status(kSpeechAnswerFile, ignored).type() != std::filesystem::file_type::not_found) {
+        ShowResponse(std::wstring(kAnswerUnreadableMessage));
+        return;
+    }
 
     const ChildOutcome outcome =
         m_runner.Run("curl", CurlArguments(),
@@ -102,8 +107,13 @@ void SpeechRecognizer::SendAndRead()
         ShowResponse(std::wstring(kServiceSilentMessage));
         return;
     case ChildOutcome::Kind::Exited:
-        // curl saves no file when it could not reach the service at all.
-        if (outcome.value != 0 && !std::filesystem::exists(kSpeechAnswerFile, ignored)) {
+        // curl saves the body whatever the HTTP status; any other failure leaves no answer to trust, even
+        // when a file exists: it may be cut short, over the size limit, or not curl's at all.
+        if (outcome.value == kCurlAnswerTooLarge) {
+            ShowResponse(std::wstring(kUnexpectedErrorMessage));
+            return;
+        }
+        if (outcome.value != 0) {
             ShowResponse(std::wstring(kServiceUnreachableMessage));
             return;
         }

@@ -23,6 +23,8 @@ inline constexpr std::wstring_view kServiceUnreachableMessage =
 
 inline constexpr const char* kSpeechAnswerFile = "speech.xml";
 inline constexpr std::size_t kRecognitionKeyLength = 36;
+// curl's exit code for an answer over --max-filesize.
+inline constexpr int kCurlAnswerTooLarge = 63;
 
 // `count` digits from "1" to "9"; the generator is seeded with the time in whole seconds at every call.
 std::wstring RandomDigits(int count);

@@ -16,7 +16,12 @@ void VoiceFlow::OnRecord(const RecordButtonState& button)
         m_capture.StartCapture();
         ShowResponse(std::wstring(kSpeakNowHint));
     } else if (m_capture.IsRecording()) {
-        m_capture.StopCapture();
+        // Whatever lies under the recording's name when it could not be made afresh is not this recording,
+        // and may be a link to someone's private file: it is not sent.
+        if (!m_capture.StopCapture()) {
+            ShowResponse(std::wstring(kAnswerUnreadableMessage));
+            return;
+        }
         m_recognizer.RecognizeSpeech();
     }
 }

@@ -1,7 +1,8 @@
 #include "speech/WaveFile.h"
 
+#include "platform/PrivateFile.h"
+
 #include <algorithm>
-#include <fstream>
 
 namespace malvory {
 
@@ -65,16 +66,8 @@ std::array<std::uint8_t, kWaveHeaderBytes> EncodeWaveHeader(const WaveFormat& fo
 Result<std::monostate> WriteWaveFile(const std::string& path, const WaveFormat& format,
                                      std::span<const std::uint8_t> samples)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        return Error{Error::Code::Failed, L"cannot create the recording file"};
     const auto header = EncodeWaveHeader(format, static_cast<std::uint32_t>(samples.size()));
-    file.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
-    file.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size()));
-    file.close();
-    if (!file)
-        return Error{Error::Code::Failed, L"cannot write the recording file"};
-    return std::monostate{};
+    return WriteFreshPrivateFile(path, {header, samples});
 }
 
 } // namespace malvory

@@ -31,7 +31,8 @@ std::array<std::uint8_t, kWaveFormatBytes> EncodeWaveFormat(const WaveFormat& fo
 // The 46-byte RIFF header that precedes `dataBytes` bytes of samples.
 std::array<std::uint8_t, kWaveHeaderBytes> EncodeWaveHeader(const WaveFormat& format, std::uint32_t dataBytes);
 
-// Creates or truncates `path` and writes the header and the samples; no other chunk, no pad byte.
+// Replaces whatever `path` names with a new file of the owner only (a link there is removed, never written
+// through) holding the header and the samples; no other chunk, no pad byte.
 Result<std::monostate> WriteWaveFile(const std::string& path, const WaveFormat& format,
                                      std::span<const std::uint8_t> samples);
 

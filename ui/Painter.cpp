@@ -3,7 +3,10 @@
 #include "platform/Font.h"
 #include "ui/TextLayout.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace malvory {
@@ -17,6 +20,21 @@ void Painter::DrawFrame(Rect rect, Colour colour)
     FillRect({rect.left, rect.top, rect.left + 1, rect.bottom}, colour);
     FillRect({rect.right - 1, rect.top, rect.right, rect.bottom}, colour);
 }
+
+namespace {
+
+// The start of a line that reaches past `right` when drawn from `left`; the rest could not be seen. Measured
+// on growing prefixes, so a line of any length costs about what its visible part does.
+std::wstring_view VisiblePrefix(std::wstring_view line, int left, int right,
+                                const std::function<int(std::wstring_view)>& measure)
+{
+    std::size_t length = 64;
+    while (length < line.size() && left + measure(line.substr(0, length)) <= right)
+        length *= 2;
+    return line.substr(0, std::min(length, line.size()));
+}
+
+} // namespace
 
 void Painter::DrawText(Rect rect, std::wstring_view text, const Font& font, Colour colour, unsigned format,
                        std::optional<Colour> cellBackground)
@@ -43,7 +61,9 @@ void Painter::DrawText(Rect rect, std::wstring_view text, const Font& font, Colo
         const int x = (format & kTextCentre) ? rect.left + (rect.Width() - width) / 2 : rect.left;
         if (cellBackground && width > 0)
             FillRect({x, y, x + width, y + lineHeight}, *cellBackground);
-        DrawTextRun({x, y}, line, font, colour);
+        // A run far wider than the window would overflow a request to the window system.
+        const auto measure = [&](std::wstring_view part) { return TextWidth(part, font); };
+        DrawTextRun({x, y}, VisiblePrefix(line, x, rect.right, measure), font, colour);
         y += lineHeight;
     }
     ClearClip();

@@ -60,20 +60,6 @@ int CodeForStartError(int error)
     }
 }
 
-// A scheme of two or more characters; "C:" is a drive, not an address.
-bool IsAddress(std::wstring_view text)
-{
-    auto isLetter = [](wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); };
-    auto isDigit = [](wchar_t c) { return c >= L'0' && c <= L'9'; };
-    if (text.empty() || !isLetter(text[0]))
-        return false;
-    size_t index = 1;
-    while (index < text.size() && (isLetter(text[index]) || isDigit(text[index]) || text[index] == L'+' ||
-                                   text[index] == L'-' || text[index] == L'.'))
-        ++index;
-    return index >= 2 && index < text.size() && text[index] == L':';
-}
-
 std::vector<std::string> EncodeAll(const std::vector<std::wstring>& texts, size_t skip = 0)
 {
     std::vector<std::string> encoded;
@@ -130,10 +116,26 @@ PlatformShell::PlatformShell(std::chrono::milliseconds handlerWait) : m_handlerW
 
 int PlatformShell::Open(const std::wstring& file, const std::wstring& parameters)
 {
+    return OpenTarget(file, SplitCommandLine(parameters), SplitCommandLine(file));
+}
+
+int PlatformShell::OpenWithInsertion(const std::wstring& text, const std::wstring& placeholder,
+                                     const std::wstring& insertion)
+{
+    // The text is split before the insertion goes in, so the inserted words cannot become arguments.
+    std::vector<std::wstring> programLine = SplitCommandLine(text);
+    for (std::wstring& word : programLine)
+        word = ReplaceAll(word, placeholder, insertion);
+    return OpenTarget(ReplaceAll(text, placeholder, insertion), {}, programLine);
+}
+
+int PlatformShell::OpenTarget(const std::wstring& file, const std::vector<std::wstring>& parameters,
+                              const std::vector<std::wstring>& programLine)
+{
     if (file.empty())
         return kFileNotFound;
     const std::string target = EncodeUtf8(file);
-    const std::vector<std::string> extra = EncodeAll(SplitCommandLine(parameters));
+    const std::vector<std::string> extra = EncodeAll(parameters);
     if (IsAddress(file))
         return OpenWithHandler(target, extra, m_handlerWait);
 
@@ -145,14 +147,15 @@ int PlatformShell::Open(const std::wstring& file, const std::wstring& parameters
 
     struct stat info = {};
     int statError = 0;
-    if (stat(target.c_str(), &info) == 0) {
+    if (!isPath) {
+        // A bare name means a program on PATH, as in a shell; a same-named entry in the current folder is
+        // whatever happens to lie there, never the configured target.
+        statError = ENOENT;
+    } else if (stat(target.c_str(), &info) == 0) {
         const bool executable = S_ISREG(info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
         if (!executable)
             return OpenWithHandler(target, extra, m_handlerWait);
-        // A bare name runs only from PATH, as in a shell; one in the current folder is treated as not found.
-        if (isPath)
-            return StartProgram(target, target, extra);
-        statError = ENOENT;
+        return StartProgram(target, target, extra);
     } else {
         statError = errno;
         if (statError == EACCES)
@@ -162,7 +165,7 @@ int PlatformShell::Open(const std::wstring& file, const std::wstring& parameters
     }
 
     // "firefox --private-window": the whole text names nothing, so its first word is the program.
-    const std::vector<std::wstring> words = SplitCommandLine(file);
+    const std::vector<std::wstring>& words = programLine;
     if (!words.empty() && (words.size() > 1 || words.front() != file)) {
         const std::string name = EncodeUtf8(words.front());
         if (const std::string program = ResolveProgram(name); !program.empty()) {

@@ -154,4 +154,7 @@ void EventLoop::StopTimer(TimerId id)
 
 void EventLoop::Flush() {}
 
+// Memory does not go away.
+void EventLoop::SetConnectionLostHandler(Task) {}
+
 } // namespace malvory

@@ -1,5 +1,6 @@
-#include "platform/EventLoop.h"
+#include "platform/x11/X11Window.h"
 
+#include "platform/EventLoop.h"
 #include "platform/x11/X11Connection.h"
 
 #include <fontconfig/fontconfig.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -41,6 +43,7 @@ struct LoopState {
     // Scoped error check.
     bool checking = false;
     bool failed = false;
+    EventLoop::Task onConnectionLost;
 };
 
 LoopState& State()
@@ -56,6 +59,17 @@ int OnXError(Display*, XErrorEvent*)
     if (State().checking)
         State().failed = true;
     return 0;
+}
+
+// The server is gone: no Xlib call may follow, and Xlib's own handler would exit under running workers.
+int OnXIOError(Display*)
+{
+    std::fputs("malvory: the connection to the X display was lost\n", stderr);
+    if (State().onConnectionLost)
+        State().onConnectionLost();
+    std::fflush(stderr);
+    // No static destructors: they would talk to the lost connection.
+    _exit(1);
 }
 
 void RunPostedTasks()
@@ -113,6 +127,40 @@ void DispatchQueuedXEvents()
             continue;
         X11DispatchEvent(event);
     }
+}
+
+void OpenInputMethod(Display* display);
+
+void OnInputMethodInstantiated(Display* display, XPointer, XPointer)
+{
+    XUnregisterIMInstantiateCallback(display, nullptr, nullptr, nullptr, OnInputMethodInstantiated, nullptr);
+    OpenInputMethod(display);
+}
+
+// The input method ended (restarted, or its server quit): its contexts are gone; wait for the next one.
+void OnInputMethodDestroyed(XIM, XPointer, XPointer)
+{
+    X11Connection& x = X11();
+    x.inputMethod = nullptr;
+    for (auto& [xid, window] : x.windows)
+        window->ForgetInputContext();
+    XRegisterIMInstantiateCallback(x.display, nullptr, nullptr, nullptr, OnInputMethodInstantiated, nullptr);
+}
+
+void OpenInputMethod(Display* display)
+{
+    X11Connection& x = X11();
+    if (x.inputMethod)
+        return;
+    x.inputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
+    if (!x.inputMethod) {
+        XRegisterIMInstantiateCallback(display, nullptr, nullptr, nullptr, OnInputMethodInstantiated, nullptr);
+        return;
+    }
+    XIMCallback destroyed{nullptr, OnInputMethodDestroyed};
+    XSetIMValues(x.inputMethod, XNDestroyCallback, &destroyed, nullptr);
+    for (auto& [xid, window] : x.windows)
+        window->CreateInputContext();
 }
 
 Atom Intern(Display* display, const char* name)
@@ -193,6 +241,7 @@ Result<bool> EventLoop::Open()
     if (!display)
         return Error{Error::Code::NotFound, L"no X display (DISPLAY is unset or unreachable)"};
     XSetErrorHandler(OnXError);
+    XSetIOErrorHandler(OnXIOError);
     X11Connection& x = s.connection;
     x.display = display;
     x.screen = DefaultScreen(display);
@@ -221,7 +270,7 @@ Result<bool> EventLoop::Open()
     a.netWmWindowType = Intern(display, "_NET_WM_WINDOW_TYPE");
     a.netWmWindowTypeNormal = Intern(display, "_NET_WM_WINDOW_TYPE_NORMAL");
     a.netWmWindowTypeDialog = Intern(display, "_NET_WM_WINDOW_TYPE_DIALOG");
-    x.inputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
+    OpenInputMethod(display);
 
     s.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (s.wakeFd < 0) {
@@ -304,6 +353,11 @@ void EventLoop::StopTimer(TimerId id)
     auto& timers = State().timers;
     timers.erase(std::remove_if(timers.begin(), timers.end(), [id](const Timer& t) { return t.id == id; }),
                  timers.end());
+}
+
+void EventLoop::SetConnectionLostHandler(Task onLost)
+{
+    State().onConnectionLost = std::move(onLost);
 }
 
 void EventLoop::Flush()

@@ -7,6 +7,8 @@
 #include <fontconfig/fontconfig.h>
 #include <map>
 #include <tuple>
+#include <unordered_set>
+#include <vector>
 #include <unistd.h>
 
 namespace malvory {
@@ -18,8 +20,11 @@ public:
     explicit X11Font(XftFont* font) : m_font(font) {}
     ~X11Font() override
     {
-        if (X11IsOpen())
-            XftFontClose(X11().display, m_font);
+        if (!X11IsOpen())
+            return;
+        for (XftFont* fallback : m_fallbacks)
+            XftFontClose(X11().display, fallback);
+        XftFontClose(X11().display, m_font);
     }
     X11Font(const X11Font&) = delete;
     X11Font& operator=(const X11Font&) = delete;
@@ -27,10 +32,50 @@ public:
     int Height() const override { return m_font->ascent + m_font->descent; }
     int Ascent() const override { return m_font->ascent; }
     XftFont* Native() const { return m_font; }
+    XftFont* FontFor(FcChar32 character) const;
 
 private:
     XftFont* m_font;
+    // Fonts found for characters this one lacks, and the characters no font on the system has.
+    mutable std::vector<XftFont*> m_fallbacks;
+    mutable std::unordered_set<FcChar32> m_misses;
 };
+
+XftFont* X11Font::FontFor(FcChar32 character) const
+{
+    Display* display = X11().display;
+    if (XftCharExists(display, m_font, character) || m_misses.count(character))
+        return m_font;
+    for (XftFont* fallback : m_fallbacks)
+        if (XftCharExists(display, fallback, character))
+            return fallback;
+    // Ask fontconfig for a font of the same size, weight and slant that has the character.
+    FcPattern* pattern = FcPatternCreate();
+    for (const char* property : {FC_PIXEL_SIZE, FC_WEIGHT, FC_SLANT}) {
+        FcValue value;
+        if (FcPatternGet(m_font->pattern, property, 0, &value) == FcResultMatch)
+            FcPatternAdd(pattern, property, value, FcTrue);
+    }
+    FcCharSet* charset = FcCharSetCreate();
+    FcCharSetAddChar(charset, character);
+    FcPatternAddCharSet(pattern, FC_CHARSET, charset);
+    FcCharSetDestroy(charset);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcResult result;
+    FcPattern* match = XftFontMatch(display, X11().screen, pattern, &result);
+    FcPatternDestroy(pattern);
+    XftFont* found = match ? XftFontOpenPattern(display, match) : nullptr;
+    if (match && !found)
+        FcPatternDestroy(match);
+    if (found && XftCharExists(display, found, character)) {
+        m_fallbacks.push_back(found);
+        return found;
+    }
+    if (found)
+        XftFontClose(display, found);
+    m_misses.insert(character);
+    return m_font;
+}
 
 // Debian's fonts-wine ships a free Tahoma outside fontconfig's folders; the program's faces come from it.
 void AddWineFontsOnce()
@@ -70,6 +115,24 @@ XftFont* Open(const std::string& face, double pixelSize, int weight)
 XftFont* X11FontOf(const Font& font)
 {
     return static_cast<const X11Font&>(font).Native();
+}
+
+void X11ForEachFontRun(const Font& font, const std::vector<FcChar32>& codepoints,
+                       const std::function<void(XftFont*, const FcChar32*, int)>& run)
+{
+    const auto& own = static_cast<const X11Font&>(font);
+    size_t start = 0;
+    XftFont* current = nullptr;
+    for (size_t i = 0; i < codepoints.size(); ++i) {
+        XftFont* next = own.FontFor(codepoints[i]);
+        if (next != current && i > start) {
+            run(current, codepoints.data() + start, static_cast<int>(i - start));
+            start = i;
+        }
+        current = next;
+    }
+    if (start < codepoints.size())
+        run(current, codepoints.data() + start, static_cast<int>(codepoints.size() - start));
 }
 
 std::shared_ptr<Font> Font::Create(const FontSpec& request)

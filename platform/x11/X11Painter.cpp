@@ -167,9 +167,14 @@ void X11Painter::DrawTextRun(Point topLeft, std::wstring_view text, const Font& 
     if (text.empty())
         return;
     XftColor xftColour = XftColourOf(colour);
-    auto codepoints = Codepoints(text);
-    XftDrawString32(m_draw, &xftColour, X11FontOf(font), topLeft.x + m_origin.x,
-                    topLeft.y + m_origin.y + font.Ascent(), codepoints.data(), static_cast<int>(codepoints.size()));
+    int x = topLeft.x + m_origin.x;
+    const int baseline = topLeft.y + m_origin.y + font.Ascent();
+    X11ForEachFontRun(font, Codepoints(text), [&](XftFont* face, const FcChar32* run, int length) {
+        XftDrawString32(m_draw, &xftColour, face, x, baseline, run, length);
+        XGlyphInfo extents;
+        XftTextExtents32(X11().display, face, run, length, &extents);
+        x += extents.xOff;
+    });
 }
 
 int X11Painter::TextWidth(std::wstring_view text, const Font& font)
@@ -187,11 +192,13 @@ int MeasureText(std::wstring_view text, const Font& font)
 {
     if (text.empty())
         return 0;
-    auto codepoints = Codepoints(text);
-    XGlyphInfo extents;
-    XftTextExtents32(X11().display, X11FontOf(font), codepoints.data(), static_cast<int>(codepoints.size()),
-                     &extents);
-    return extents.xOff;
+    int width = 0;
+    X11ForEachFontRun(font, Codepoints(text), [&](XftFont* face, const FcChar32* run, int length) {
+        XGlyphInfo extents;
+        XftTextExtents32(X11().display, face, run, length, &extents);
+        width += extents.xOff;
+    });
+    return width;
 }
 
 } // namespace malvory

@@ -4,6 +4,8 @@
 #include "platform/x11/X11Connection.h"
 
 #include <X11/Xft/Xft.h>
+#include <functional>
+#include <vector>
 
 namespace malvory {
 
@@ -43,5 +45,10 @@ private:
 
 // The Xft font behind a platform font.
 XftFont* X11FontOf(const Font& font);
+
+// Splits text into runs that one Xft font draws each: the font's own, or a system font that has the
+// characters it lacks.
+void X11ForEachFontRun(const Font& font, const std::vector<FcChar32>& codepoints,
+                       const std::function<void(XftFont*, const FcChar32*, int)>& run);
 
 } // namespace malvory

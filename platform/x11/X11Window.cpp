@@ -115,15 +115,30 @@ bool X11Window::Build()
         if (m_parent)
             XSetTransientForHint(x.display, m_xid, m_parent->m_xid);
         PublishSizeHints();
-        if (x.inputMethod) {
-            m_inputContext = XCreateIC(x.inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                                       XNClientWindow, m_xid, XNFocusWindow, m_xid, nullptr);
-            long filter = 0;
-            if (m_inputContext && !XGetICValues(m_inputContext, XNFilterEvents, &filter, nullptr))
-                XSelectInput(x.display, m_xid, mask | filter);
-        }
+        m_eventMask = mask;
+        CreateInputContext();
     }
     return true;
+}
+
+void X11Window::CreateInputContext()
+{
+    X11Connection& x = X11();
+    if (!IsTopLevel() || !x.inputMethod || m_inputContext)
+        return;
+    m_inputContext = XCreateIC(x.inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                               m_xid, XNFocusWindow, m_xid, nullptr);
+    if (!m_inputContext)
+        return;
+    long filter = 0;
+    if (!XGetICValues(m_inputContext, XNFilterEvents, &filter, nullptr))
+        XSelectInput(x.display, m_xid, m_eventMask | filter);
+    // An input method that came back while this window had the focus must know it at once.
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x.display, &focus, &revert);
+    if (focus == m_xid)
+        XSetICFocus(m_inputContext);
 }
 
 X11Window::~X11Window()
@@ -431,6 +446,11 @@ void X11Window::HandleButton(XButtonEvent& event, bool press)
     mouse.position = {event.x, event.y};
     mouse.screen = {event.x_root, event.y_root};
     if (press) {
+        // A press is always over the window; a window manager's grab may have hidden the crossing that said so.
+        if (!m_pointerInside && !IsTopLevel()) {
+            m_pointerInside = true;
+            m_events.OnMouseMove(mouse);
+        }
         const bool second = event.button == m_lastPressButton && event.time - m_lastPressTime < kDoubleClickMillis;
         mouse.clickCount = second ? 2 : 1;
         m_lastPressTime = second ? 0 : event.time;
@@ -460,7 +480,33 @@ void X11Window::HandleMotion(XMotionEvent& event)
     MouseEvent mouse;
     mouse.position = {event.x, event.y};
     mouse.screen = {event.x_root, event.y_root};
+    m_pointerInside = m_rect.Width() > event.x && m_rect.Height() > event.y && event.x >= 0 && event.y >= 0;
     m_events.OnMouseMove(mouse);
+}
+
+void X11Window::HandleCrossing(XCrossingEvent& event)
+{
+    // A window manager that focuses on click grabs the button passively on its frame: the press first reports
+    // the pointer leaving for the frame (NotifyGrab) and, when the press is replayed, coming back (NotifyUngrab),
+    // although it never moved. Only where the pointer really is counts.
+    const bool inside = event.x >= 0 && event.y >= 0 && event.x < m_rect.Width() && event.y < m_rect.Height();
+    bool entered = false;
+    if (event.type == EnterNotify)
+        entered = event.mode != NotifyGrab;
+    else if (event.mode == NotifyGrab || event.detail == NotifyInferior)
+        return;
+    else if (event.mode == NotifyUngrab && inside)
+        return;
+    if (entered) {
+        MouseEvent mouse;
+        mouse.position = {event.x, event.y};
+        mouse.screen = {event.x_root, event.y_root};
+        m_pointerInside = true;
+        m_events.OnMouseMove(mouse);
+    } else if (event.type == LeaveNotify) {
+        m_pointerInside = false;
+        m_events.OnMouseLeave();
+    }
 }
 
 void X11Window::HandleConfigure(XConfigureEvent& event)
@@ -524,16 +570,8 @@ void X11Window::HandleEvent(XEvent& event)
         HandleMotion(event.xmotion);
         break;
     case EnterNotify:
-        if (event.xcrossing.mode == NotifyNormal) {
-            MouseEvent mouse;
-            mouse.position = {event.xcrossing.x, event.xcrossing.y};
-            mouse.screen = {event.xcrossing.x_root, event.xcrossing.y_root};
-            m_events.OnMouseMove(mouse);
-        }
-        break;
     case LeaveNotify:
-        if (event.xcrossing.detail != NotifyInferior)
-            m_events.OnMouseLeave();
+        HandleCrossing(event.xcrossing);
         break;
     case ClientMessage:
         if (event.xclient.message_type == x.atoms.wmProtocols &&

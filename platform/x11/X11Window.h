@@ -41,6 +41,9 @@ public:
     bool IsDirty() const { return m_dirty; }
     bool IsTopLevel() const { return m_style != WindowStyle::Child; }
     void HandleEvent(XEvent& event);
+    // The input method came (back) or went: its contexts went with it.
+    void CreateInputContext();
+    void ForgetInputContext() { m_inputContext = nullptr; }
     // Paints into the back buffer and copies it to the screen; children with a hollow background get their
     // ancestors' backgrounds first.
     void Paint();
@@ -54,6 +57,7 @@ private:
     void HandleKeyPress(XKeyEvent& event);
     void HandleButton(XButtonEvent& event, bool press);
     void HandleMotion(XMotionEvent& event);
+    void HandleCrossing(XCrossingEvent& event);
     void HandleConfigure(XConfigureEvent& event);
     void SendToWindowManager(Atom type, long a, long b, long c, long d, long e);
 
@@ -64,6 +68,7 @@ private:
     std::vector<X11Window*> m_children;
     ::Window m_xid = 0;
     XIC m_inputContext = nullptr;
+    long m_eventMask = 0;
     std::wstring m_text;
     Rect m_rect;
     bool m_takesMouse;
@@ -79,6 +84,8 @@ private:
     // Moving ourselves with the pointer where no window manager does it.
     bool m_selfDrag = false;
     Point m_dragOffset;
+    // Whether this window was last told that the pointer is over it.
+    bool m_pointerInside = false;
     // Double clicks.
     Time m_lastPressTime = 0;
     unsigned m_lastPressButton = 0;

@@ -3,7 +3,7 @@
 test needs a window manager), driven with xdotool and observed through the windows' WM_CLASS, _NET_WM_NAME,
 geometry and screen pixels.
 
-    desktop_e2e.py MALVORY_BINARY [unittest arguments]
+    desktop_e2e.py MALVORY_BINARY [--wm none|openbox|icewm] [unittest arguments]
 """
 import ctypes
 import ctypes.util
@@ -16,11 +16,12 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xview import XView, pixel  # noqa: E402
+from xview import XView, pixel, pixels  # noqa: E402
 
 BINARY = None
 SCREEN = (1025, 769)
-CENTRE = ((SCREEN[0] - 450) // 2, (SCREEN[1] - 250) // 2)
+# The window manager of every test: "none", "openbox" or "icewm" (from the command line).
+WM = "none"
 BG = (0x2D, 0x2D, 0x30)
 BORDER = (0x00, 0x7A, 0xCC)
 FILL = (0x00, 0x7A, 0xCC)
@@ -40,10 +41,11 @@ echo "{path}"
 
 
 class XServer:
-    """Xvfb on a free display, optionally with openbox keeping margins (a work area smaller than the screen)."""
+    """Xvfb on a free display, bare or with a window manager: openbox (keeping `margins`, a work area smaller than
+    the screen) or icewm (with its task bar at the bottom)."""
 
-    def __init__(self, margins=None):
-        self.margins = margins
+    def __init__(self, wm="none", margins=(0, 0, 0, 0)):
+        self.wm_name = wm
         self.folder = tempfile.mkdtemp(prefix="malvory-e2e-x-")
         read, write = os.pipe()
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % SCREEN,
@@ -60,24 +62,55 @@ class XServer:
         self.display = ":" + number.decode().strip()
         self.view = XView(self.display)
         self.wm = None
-        if margins is not None:
+        env = dict(os.environ, DISPLAY=self.display, HOME=self.folder)
+        if wm == "openbox":
             top, left, right, bottom = margins
             config = os.path.join(self.folder, "rc.xml")
             with open(config, "w") as f:
                 f.write('<?xml version="1.0"?><openbox_config xmlns="http://openbox.org/3.4/rc">'
                         "<margins><top>%d</top><bottom>%d</bottom><left>%d</left><right>%d</right></margins>"
                         "<desktops><number>1</number></desktops></openbox_config>" % (top, bottom, left, right))
-            self.wm = subprocess.Popen(["openbox", "--config-file", config],
-                                       env=dict(os.environ, DISPLAY=self.display, HOME=self.folder),
+            self.wm = subprocess.Popen(["openbox", "--config-file", config], env=env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            deadline = time.time() + 10
-            while not self.view.cardinals(self.view.root, "_NET_WORKAREA"):
-                if time.time() > deadline:
-                    raise RuntimeError("openbox did not publish a work area")
-                time.sleep(0.05)
+        elif wm == "icewm":
+            os.makedirs(os.path.join(self.folder, ".icewm"))
+            with open(os.path.join(self.folder, ".icewm", "preferences"), "w") as f:
+                f.write("WorkspaceNames=\" 1 \"\nTaskBarShowClock=0\nTaskBarShowAPMStatus=0\n")
+            self.wm = subprocess.Popen(["icewm"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        elif wm != "none":
+            raise ValueError("unknown window manager " + wm)
+        self.workarea = (0, 0) + SCREEN
+        if self.wm:
+            self.workarea = self.settled_workarea()
+        self.centre = ((self.workarea[2] - 450) // 2, (self.workarea[3] - 250) // 2)
+
+    def settled_workarea(self):
+        """The window manager's work area (left, top, right, bottom) once it has stopped changing: panels that
+        map after the manager itself shrink it a moment later."""
+        deadline = time.time() + 10
+        last, since = None, time.time()
+        while True:
+            running = self.view.cardinals(self.view.root, "_NET_SUPPORTING_WM_CHECK")
+            area = self.view.cardinals(self.view.root, "_NET_WORKAREA")
+            area = tuple(area[:4]) if running and area and len(area) >= 4 else None
+            if area != last:
+                last, since = area, time.time()
+            elif area and time.time() - since > 0.5:
+                return (area[0], area[1], area[0] + area[2], area[1] + area[3])
+            if time.time() > deadline or self.wm.poll() is not None:
+                raise RuntimeError("%s did not publish a work area" % self.wm_name)
+            time.sleep(0.05)
+
+    def kill(self):
+        """Ends the X server as a crash or a logout would, under the clients' feet."""
+        self.view.close()
+        self.view = None
+        self.xvfb.kill()
+        self.xvfb.wait(5)
 
     def stop(self):
-        self.view.close()
+        if self.view:
+            self.view.close()
         for process in (self.wm, self.xvfb):
             if process:
                 process.terminate()
@@ -221,8 +254,11 @@ class Program:
         time.sleep(0.1)
 
     def click(self, top, x, y):
+        """As a person clicks: the pointer moves in, then the button goes down and comes up."""
         self.move_to(top, x, y)
-        self.xdo("click", 1)
+        self.xdo("mousedown", 1)
+        time.sleep(0.05)
+        self.xdo("mouseup", 1)
         time.sleep(0.1)
 
     def drag(self, top, x, y, dx, dy):
@@ -258,11 +294,13 @@ class Program:
 
 
 class DesktopTest(unittest.TestCase):
-    margins = None
+    # What the test needs of the desktop: a window manager (openbox unless another is chosen) and openbox's margins.
+    needs_wm = False
+    margins = (0, 0, 0, 0)
 
     @classmethod
     def setUpClass(cls):
-        cls.server = XServer(cls.margins)
+        cls.server = XServer("openbox" if cls.needs_wm and WM == "none" else WM, cls.margins)
 
     @classmethod
     def tearDownClass(cls):
@@ -310,7 +348,7 @@ class StartUp(DesktopTest):
         program = self.launch("[RUN_x] = @TOOLS@/app;\n")
         seen = self.observe(program, time.time())
         splash = seen["splash"]
-        self.assertEqual((splash.x, splash.y, splash.w, splash.h), CENTRE + (450, 250))
+        self.assertEqual((splash.x, splash.y, splash.w, splash.h), self.server.centre + (450, 250))
         self.assertIn("Инициализация ...", seen["messages"])
         self.assertNotIn("Файл настроек не найден ...", seen["messages"])
         self.assertTrue(any(s[:2] == (60, 153) and s[3] == 6 and s[2] >= 300 for s in seen["strips"]),
@@ -320,7 +358,7 @@ class StartUp(DesktopTest):
         self.assertNotIn("Malvory", seen["version"])
         self.assertTrue(0.3 <= seen["terminal_at"] - seen["splash_at"] <= 1.3, seen["terminal_at"] - seen["splash_at"])
         terminal = seen["terminal"]
-        self.assertEqual((terminal.x, terminal.y, terminal.w, terminal.h), CENTRE + (450, 250))
+        self.assertEqual((terminal.x, terminal.y, terminal.w, terminal.h), self.server.centre + (450, 250))
         self.assertEqual(program.view.text(terminal.id), seen["title"])
         program.wait(lambda: program.top("splash") is None, "the splash to go", 2)
 
@@ -331,7 +369,7 @@ class StartUp(DesktopTest):
         self.assertFalse(any(s[3] > 0 for s in seen["strips"]), "no strip without a configuration")
         self.assertTrue(0.8 <= seen["terminal_at"] - seen["splash_at"] <= 1.8, seen["terminal_at"] - seen["splash_at"])
         terminal = program.terminal()
-        self.assertEqual((terminal.x, terminal.y), CENTRE)
+        self.assertEqual((terminal.x, terminal.y), self.server.centre)
         program.wait_colour(terminal, 5, 100, BG)
         program.wait_colour(terminal, 0, 100, BORDER)
         self.assertIn("m_nIDHotKeyRecord = ", program.stderr())
@@ -417,6 +455,30 @@ class Typing(DesktopTest):
         program.wait_colour(terminal, 0, 100, BORDER)
 
 
+    def testNamesInOtherScriptsAreDrawnWithRealGlyphs(self):
+        # Tahoma has neither CJK nor emoji; a missing glyph would draw the same empty box for every character.
+        names = ["本一", "本龍", "本🐍", "本😀"]  # the completion lists them in this order
+        learned = "".join("\n[run_%s] = @TOOLS@/日本%d;" % (name, i) for i, name in enumerate(names))
+        program = self.launch("", learned)
+        for i in range(len(names)):
+            program.tool("日本%d" % i, RECORDER.format(log=program.log))
+        terminal = program.terminal()
+        program.click_control(terminal, 209)
+        program.type("open 本")
+        program.wait_text("terminal", 207, "".join("open %s\n\r" % name for name in names))
+        time.sleep(0.3)
+        line = 16
+        area = pixels(program.view, terminal.x + 10, terminal.y + 40, 200, line * len(names))
+        bands = [area[i * line:(i + 1) * line] for i in range(len(names))]
+        self.assertNotEqual(bands[0], bands[1], "the CJK names look alike")
+        self.assertNotEqual(bands[2], bands[3], "the emoji look alike")
+        program.key("ctrl+a", "BackSpace")
+        program.type("open 本龍")
+        program.key("Return")
+        program.wait_text("terminal", 207, "Открываю 本龍 ...")
+        program.wait(lambda: program.starts() == ["日本1 "], "the learned program with a CJK name to start")
+
+
 class Learning(DesktopTest):
     def open_learning(self, program, terminal, phrase):
         program.click_control(terminal, 209)
@@ -430,7 +492,7 @@ class Learning(DesktopTest):
         terminal = program.terminal()
         learn = self.open_learning(program, terminal, "nosuch")
         self.assertEqual(program.view.text(learn.id), "Анализ команды")
-        self.assertEqual((learn.x, learn.y), (CENTRE[0], CENTRE[1] - 100))
+        self.assertEqual((learn.x, learn.y), (self.server.centre[0], self.server.centre[1] - 100))
         program.wait_text("learn", 214, "nosuch")
         program.wait_text("learn", 217, "Запомнить команду")
         # Blanks are no action: nothing is stored and the window stays.
@@ -559,25 +621,27 @@ class Buttons(DesktopTest):
         program.click_control(terminal, 200)
         first = program.wait_top("settings")
         self.assertEqual(program.view.text(first.id), "Анализ команды")
-        self.assertEqual((first.x, first.y, first.w, first.h), (CENTRE[0], CENTRE[1] - 100, 450, 250))
+        self.assertEqual((first.x, first.y, first.w, first.h), (self.server.centre[0], self.server.centre[1] - 100, 450, 250))
         program.wait_colour(first, 225, 125, BG)
-        # It covers the terminal's title strip; moved by its client area, it uncovers the button again.
-        program.drag(first, 225, 125, 0, -150)
-        program.wait(lambda: (lambda t: t and t.y == CENTRE[1] - 250)(program.top("settings")), "the drag")
+        # It covers the terminal's title strip; moved by its client area, it uncovers the button again. (A window
+        # manager keeps a caption on the screen and may hold a window at the screen's edge.)
+        program.drag(first, 225, 125, -300, -50)
+        program.wait(lambda: (lambda t: t and t.y == self.server.centre[1] - 150 and t.x <= self.server.centre[0] - 250)(
+            program.top("settings")), "the drag")
         program.click_control(terminal, 200)
         program.wait(lambda: len(program.tops("settings")) == 2, "two settings windows")
         second = [w for w in program.tops("settings") if w.id != first.id][0]
-        self.assertEqual((second.x, second.y), (CENTRE[0], CENTRE[1] - 100))
+        self.assertEqual((second.x, second.y), (self.server.centre[0], self.server.centre[1] - 100))
 
     def testDraggingByTheTitleAndByTheBackground(self):
         program = self.launch("")
         terminal = program.terminal()
         program.drag(terminal, 100, 15, -50, -40)
-        moved = program.wait(lambda: (lambda t: t if t and (t.x, t.y) == (CENTRE[0] - 50, CENTRE[1] - 40) else None)(
+        moved = program.wait(lambda: (lambda t: t if t and (t.x, t.y) == (self.server.centre[0] - 50, self.server.centre[1] - 40) else None)(
             program.top("terminal")), "the terminal to follow the title button")
         self.assertIsNone(program.top("settings"))  # 203 runs nothing
         program.drag(moved, 200, 120, 30, 20)  # the response line lets the press through
-        program.wait(lambda: (lambda t: t and (t.x, t.y) == (CENTRE[0] - 20, CENTRE[1] - 20))(program.top("terminal")),
+        program.wait(lambda: (lambda t: t and (t.x, t.y) == (self.server.centre[0] - 20, self.server.centre[1] - 20))(program.top("terminal")),
                      "the terminal to follow the background")
 
     def testCloseButtonEndsTheProgram(self):
@@ -589,12 +653,18 @@ class Buttons(DesktopTest):
 
 
 class WorkAreaWithPanels(DesktopTest):
-    # openbox margins: top 50, left 100, right 25, bottom 19 -> work area right 1000, bottom 750.
+    # Under openbox, margins: top 50, left 100, right 25, bottom 19 -> work area right 1000, bottom 750; icewm's
+    # task bar takes the bottom edge.
+    needs_wm = True
     margins = (50, 100, 25, 19)
 
     def testShowPositionsUseOnlyTheRightAndBottomEdges(self):
-        rows = [("", (275, 250)), ("bottom-right", (550, 500)), ("top-right", (550, 0)), ("bottom-left", (0, 500)),
-                ("Top-Left", (275, 250))]
+        right, bottom = self.server.workarea[2:]
+        if self.server.wm_name == "openbox":
+            self.assertEqual((right, bottom), (1000, 750))
+        corner = (right - 450, bottom - 250)
+        rows = [("", self.server.centre), ("bottom-right", corner), ("top-right", (corner[0], 0)),
+                ("bottom-left", (0, corner[1])), ("Top-Left", self.server.centre)]
         for value, expected in rows:
             with self.subTest(value=value):
                 program = self.launch("[OPT_APP_SHOWPOS] = %s;\n" % value if value else "")
@@ -604,16 +674,56 @@ class WorkAreaWithPanels(DesktopTest):
 
     def testMinimiseAndRestoreKeepThePosition(self):
         program = self.launch("[OPT_APP_SHOWPOS] = bottom-right;\n")
+        corner = (self.server.workarea[2] - 450, self.server.workarea[3] - 250)
         terminal = program.terminal()
+        self.assertEqual((terminal.x, terminal.y), corner)
         program.click_control(terminal, 202)
         program.wait(lambda: program.top("terminal") is None, "the terminal to minimise")
         subprocess.run(["xdotool", "windowactivate", str(terminal.id)], env=dict(os.environ,
                        DISPLAY=self.server.display), check=False)
         restored = program.wait_top("terminal")
-        self.assertEqual((restored.x, restored.y), (550, 500))
+        self.assertEqual((restored.x, restored.y), corner)
         # Later drags continue from there.
         program.drag(restored, 100, 15, -100, -100)
-        program.wait(lambda: (lambda t: t and (t.x, t.y) == (450, 400))(program.top("terminal")), "the drag")
+        program.wait(lambda: (lambda t: t and (t.x, t.y) == (corner[0] - 100, corner[1] - 100))(
+            program.top("terminal")), "the drag")
+
+
+class SessionEnd(DesktopTest):
+    # Each test ends its own X server.
+    @classmethod
+    def setUpClass(cls):
+        pass
+
+    @classmethod
+    def tearDownClass(cls):
+        pass
+
+    def testLostServerEndsTheProgramAfterTheLearnedRecordIsWritten(self):
+        self.server = XServer(WM)
+        self.addCleanup(self.server.stop)
+        program = self.launch("")
+        terminal = program.terminal()
+        program.click_control(terminal, 209)
+        program.type("open slow")
+        program.key("Return")
+        learn = program.wait_top("learn")
+        program.click_control(learn, 215)
+        program.type("/bin/true")
+        # A learned-commands file on a slow disk: the record waits until someone reads the pipe.
+        base = os.path.join(program.conf, "xConfig.learnbase.xcfg")
+        os.mkfifo(base)
+        program.click_control(learn, 217)
+        program.wait(lambda: program.top("learn") is None, "the learning window to close")
+        self.server.kill()
+        time.sleep(1.0)
+        self.assertIsNone(program.process.poll(), "the program ended with a learned record unwritten")
+        with open(base, "rb") as pipe:
+            record = pipe.read()
+        self.assertEqual(record.decode("utf-8"), "\n[run_slow] = /bin/true;")
+        program.process.wait(5)
+        self.assertEqual(program.process.returncode, 1)
+        self.assertIn("the connection to the X display was lost", program.stderr())
 
 
 class NoDisplay(unittest.TestCase):
@@ -634,4 +744,7 @@ if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     BINARY = os.path.abspath(sys.argv.pop(1))
+    if len(sys.argv) > 2 and sys.argv[1] == "--wm":
+        WM = sys.argv[2]
+        del sys.argv[1:3]
     unittest.main()

@@ -21,6 +21,7 @@ _x11.XTranslateCoordinates.argtypes = [c_void_p, c_ulong, c_ulong, c_int, c_int,
                                        POINTER(c_ulong)]
 _x11.XGetWindowAttributes.argtypes = [c_void_p, c_ulong, c_void_p]
 _x11.XSync.argtypes = [c_void_p, c_int]
+_x11.XGetInputFocus.argtypes = [c_void_p, POINTER(c_ulong), POINTER(c_int)]
 _HANDLER = ctypes.CFUNCTYPE(c_int, c_void_p, c_void_p)
 _ignore = _HANDLER(lambda display, error: 0)
 _x11.XSetErrorHandler(_ignore)
@@ -81,6 +82,23 @@ class XView:
             return None
         return list((c_long * (len(raw) // ctypes.sizeof(c_long))).from_buffer_copy(raw))
 
+    def has_focus(self, wid):
+        """Whether the keyboard focus is on the window or inside it."""
+        focus, revert = c_ulong(), c_int()
+        _x11.XGetInputFocus(self.display, byref(focus), byref(revert))
+        current = focus.value
+        while current and current != self.root:
+            if current == wid:
+                return True
+            root, up = c_ulong(), c_ulong()
+            kids, n = POINTER(c_ulong)(), c_uint()
+            if not _x11.XQueryTree(self.display, current, byref(root), byref(up), byref(kids), byref(n)):
+                return False
+            if kids:
+                _x11.XFree(kids)
+            current = up.value
+        return False
+
     def windows(self):
         _x11.XSync(self.display, 0)
         found = []
@@ -128,3 +146,19 @@ def pixel(view, x, y):
     value = _x11.XGetPixel(image, 0, 0)
     _x11.XDestroyImage(image)
     return ((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF)
+
+
+def pixels(view, x, y, w, h):
+    """The colours of a screen rectangle as rows of (r, g, b)."""
+    image = _x11.XGetImage(view.display, view.root, x, y, w, h, 0xFFFFFFFF, _Z_PIXMAP)
+    if not image:
+        return None
+    rows = []
+    for j in range(h):
+        row = []
+        for i in range(w):
+            value = _x11.XGetPixel(image, i, j)
+            row.append(((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF))
+        rows.append(row)
+    _x11.XDestroyImage(image)
+    return rows

@@ -93,6 +93,11 @@ TEST_F(SearchTest, ChoosesTheFirstMatchingEngineInKeyOrder)
         {L"wiki", L"https://w.example/", L"Открываю поиск ..."},
         {L"карты кафе", L"https://maps.example/кафе/кафе", L"Открываю поиск по запросу \"кафе\" ..."},
         {L"картыкафе", L"https://find.example/?q=картыкафе", L"Открываю поиск по запросу \"картыкафе\" ..."},
+        // Characters that would change the address are encoded; the reply shows what was typed.
+        {L"c++ и c#", L"https://find.example/?q=c%2B%2B и c%23", L"Открываю поиск по запросу \"c++ и c#\" ..."},
+        {L"50% & more?", L"https://find.example/?q=50%25 %26 more%3F",
+         L"Открываю поиск по запросу \"50% & more?\" ..."},
+        {L"wiki a/b=c;d", L"https://w.example/a/b=c;d", L"Открываю поиск по запросу \"a/b=c;d\" ..."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(EncodeUtf8(row.argument));
@@ -100,6 +105,15 @@ TEST_F(SearchTest, ChoosesTheFirstMatchingEngineInKeyOrder)
         EXPECT_EQ(OpenSearch(settings, row.argument), row.reply);
         EXPECT_EQ(shell.calls, (std::vector<Call>{{row.opened, L""}}));
     }
+}
+
+// A program template is no address: its words go in as typed, and the shell keeps them in one argument.
+TEST_F(SearchTest, ProgramTemplateGetsTheWordsAsTyped)
+{
+    Engines({L"[SEARCH_docs] = firefox file:///usr/share/doc/%search_word%;"});
+    EXPECT_EQ(OpenSearch(settings, L"docs c++ --profile /tmp/x"),
+              L"Открываю поиск по запросу \"c++ --profile /tmp/x\" ...");
+    EXPECT_EQ(shell.calls, (std::vector<Call>{{L"firefox file:///usr/share/doc/c++ --profile /tmp/x", L""}}));
 }
 
 TEST_F(SearchTest, WithoutATemplateNothingOpens)

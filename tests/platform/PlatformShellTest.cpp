@@ -1,6 +1,9 @@
 #include "platform/PlatformShell.h"
 
 #include "common/Text.h"
+#include "config/Settings.h"
+#include "config/SettingsStore.h"
+#include "interpreter/Launch.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +249,55 @@ TEST_F(PlatformShellTest, RefusedPermissionIsAccessDenied)
         SCOPED_TRACE(target);
         EXPECT_EQ(m_shell.Open(Text(target), L""), 5);
     }
+}
+
+// Configured as a bare name but not installed: whatever lies under that name in the current folder is not it.
+TEST_F(PlatformShellTest, BareNamesNeverComeFromTheCurrentFolder)
+{
+    const fs::path here = m_folder / "here";
+    WriteFile(here / "thunderbird", "a data file\n", fs::perms::owner_read | fs::perms::owner_write);
+    WriteFile(here / "notes.odt", "a document\n", fs::perms::owner_read | fs::perms::owner_write);
+    MakeRecorder(here / "runme");
+    fs::create_directories(here / "Downloads");
+    const fs::path previous = fs::current_path();
+    fs::current_path(here);
+    for (const char* target : {"thunderbird", "notes.odt", "runme", "Downloads", "thunderbird --compose"}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(m_shell.Open(Text(target), L""), 2);
+    }
+    fs::current_path(previous);
+    for (const auto& entry : fs::recursive_directory_iterator(m_folder))
+        EXPECT_NE(entry.path().extension(), ".record") << entry.path() << " shows that something started";
+}
+
+struct SearchCase {
+    const char* argument;
+    const char* recorder;
+    std::vector<std::string> arguments;
+};
+
+// Search words come from a phrase, perhaps spoken: they stay inside the one argument the template gives them.
+TEST_F(PlatformShellTest, SearchWordsStayInsideTheirArgument)
+{
+    SettingsStore settings;
+    ApplyConfigLines(settings, {L"[SEARCH_docs] = progA file:///usr/share/doc/%search_word%;",
+                                L"[SEARCH_quoted] = progB --title 'x y' \"q=%search_word%\" -- '%search_word%';"});
+    // clang-format off
+    const SearchCase cases[] = {
+        {"docs bash --profile /tmp/evil a b", "progA", {"file:///usr/share/doc/bash --profile /tmp/evil a b"}},
+        {"docs", "progA", {"file:///usr/share/doc/"}},
+        {"quoted it's \"a\" $home \\ 'b", "progB",
+         {"--title", "x y", "q=it's \"a\" $home \\ 'b", "--", "it's \"a\" $home \\ 'b"}},
+    };
+    // clang-format on
+    BindShell(&m_shell);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        fs::remove(RecordPath(m_folder / c.recorder));
+        (void)OpenSearch(settings, DecodeUtf8(c.argument));
+        EXPECT_EQ(WaitForRecord(m_folder / c.recorder), c.arguments);
+    }
+    BindShell(nullptr);
 }
 
 struct PromptCase {

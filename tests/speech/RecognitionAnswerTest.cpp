@@ -117,7 +117,7 @@ TEST_F(RecognitionAnswerTest, AMissingFileIsUnreadable)
 TEST_F(RecognitionAnswerTest, DeeplyNestedAnswerIsMalformedWithoutCrashing)
 {
     std::string content = "<recognitionResults success=\"1\">\n";
-    for (int i = 0; i < 1000000; ++i)
+    for (int i = 0; i < 100000; ++i)
         content += "<a x=\"/\">";
     content += "\n<variant confidence=\"1\">cmd</variant>\n";
     const RecognitionAnswer answer = ReadContent(content);
@@ -125,22 +125,68 @@ TEST_F(RecognitionAnswerTest, DeeplyNestedAnswerIsMalformedWithoutCrashing)
     EXPECT_EQ(answer.text, L"<variant confidence=\"1\">cmd</variant>");
 }
 
-TEST_F(RecognitionAnswerTest, TenMegabyteAnswerWithManyVariantsYieldsTheFirst)
+struct NestingCase {
+    const char* name;
+    const char* start;
+    const char* level; // Repeated; each adds one element to the reader's nesting.
+    int levels;
+};
+
+// Nesting hidden from a scan that reads quotes, "</" or "<!" otherwise than the XML reader does; each
+// answer stays under the size limit, deep enough to exhaust the stack if it reached the reader.
+const NestingCase kHiddenNestingCases[] = {
+    {"QuoteInsideAnAttributeName", "<recognitionResults x\"='1' success=\"1\">\n", "<a>", 300000},
+    {"QuoteInsideAnElementName", "<recognitionResults success=\"1\">\n", "<a\"b>", 150000},
+    {"EndTagInsideAValue", "<recognitionResults success=\"1\">\n", "<a x=\"</a>\">", 80000},
+    {"DoctypeHidingEndTags", "<recognitionResults success=\"1\">\n", "<a><!DOCTYPE x [ > </a> ]>", 35000},
+    {"DeclarationHidingEndTags", "<recognitionResults success=\"1\">\n", "<a><!x </a> >", 70000},
+};
+
+TEST_F(RecognitionAnswerTest, HiddenNestingIsMalformedWithoutCrashing)
+{
+    for (const auto& c : kHiddenNestingCases) {
+        SCOPED_TRACE(c.name);
+        std::string content = c.start;
+        for (int i = 0; i < c.levels; ++i)
+            content += c.level;
+        content += "\n<variant confidence=\"1\">cmd</variant>\n";
+        const RecognitionAnswer answer = ReadContent(content);
+        EXPECT_EQ(answer.kind, Kind::Malformed);
+        EXPECT_EQ(answer.text, L"<variant confidence=\"1\">cmd</variant>");
+    }
+}
+
+TEST_F(RecognitionAnswerTest, AnswerJustUnderTheSizeLimitWithManyVariantsYieldsTheFirst)
 {
     std::string content = "<recognitionResults success=\"1\">\n";
     const std::string filler = "<variant confidence=\"0.5\">" + std::string(100, 'x') + "</variant>\n";
     content += "<variant confidence=\"0.1\">который час</variant>\n";
-    while (content.size() < 10'000'000)
+    const std::string end = "</recognitionResults>\n";
+    while (content.size() + filler.size() + end.size() <= kMaxRecognitionAnswerBytes)
         content += filler;
-    content += "</recognitionResults>\n";
+    content += end;
     const RecognitionAnswer answer = ReadContent(content);
     EXPECT_EQ(answer.kind, Kind::Phrase);
     EXPECT_EQ(answer.text, L"который час");
 }
 
-TEST_F(RecognitionAnswerTest, TenMegabyteLineThatIsNotXmlBecomesTheDiagnostic)
+// Past the limit nothing is read further, however good its start: a real answer is a few hundred bytes.
+TEST_F(RecognitionAnswerTest, AnswerOverTheSizeLimitIsMalformedWithoutText)
 {
-    const std::string line(10'000'000, 'z');
+    for (const std::size_t size : {kMaxRecognitionAnswerBytes + 1, std::size_t{10'000'000}}) {
+        SCOPED_TRACE(size);
+        std::string content = "<recognitionResults success=\"1\">\n<variant confidence=\"1\">cmd</variant>\n";
+        content.resize(size - 1, ' ');
+        content += '\n';
+        const RecognitionAnswer answer = ReadContent(content);
+        EXPECT_EQ(answer.kind, Kind::Malformed);
+        EXPECT_EQ(answer.text, L"");
+    }
+}
+
+TEST_F(RecognitionAnswerTest, LongLineThatIsNotXmlBecomesTheDiagnostic)
+{
+    const std::string line(600'000, 'z');
     const RecognitionAnswer answer = ReadContent("oops\n" + line + "\n");
     EXPECT_EQ(answer.kind, Kind::Malformed);
     EXPECT_EQ(answer.text.size(), line.size());

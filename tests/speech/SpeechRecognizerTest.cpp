@@ -82,7 +82,7 @@ TEST_F(SpeechRecognizerTest, RunsCurlWithTheRequestAndKeepsTheAddressOffItsComma
     EXPECT_EQ(curl.program, "curl");
     EXPECT_EQ(curl.arguments, (std::vector<std::string>{"-X", "POST", "-H", "Content-Type: audio/x-wav",
                                                         "--data-binary", "@speech.wav", "-o", "speech.xml",
-                                                        "--config", "-"}));
+                                                        "--max-filesize", "1048576", "--config", "-"}));
     EXPECT_EQ(curl.sentRecording, "RIFF recording");
     EXPECT_EQ(curl.limit, std::chrono::milliseconds(1234));
     const boost::regex expected("globoff\nurl = \"https://127\\.0\\.0\\.1:8443/asr_xml\\?uuid=[1-9]{32}"
@@ -136,7 +136,15 @@ const OutcomeCase kOutcomeCases[] = {
     {"KeyOf36CyrillicCharacters", std::wstring(36, L'ж'), {K::Exited, 0}, kVariantAnswer, false, 1, {},
      {L"открыть блокнот"}},
     {"Recognised", kGoodKey, {K::Exited, 0}, kVariantAnswer, false, 1, {}, {L"открыть блокнот"}},
-    {"AnswerWithAnHttpErrorExit", kGoodKey, {K::Exited, 22}, kVariantAnswer, false, 1, {}, {L"открыть блокнот"}},
+    // curl failed: what lies in the answer file is not an answer to this request.
+    {"AnswerBesideAFailedWrite", kGoodKey, {K::Exited, 23}, kVariantAnswer, false, 1,
+     {L"Нет связи с сервисом распознавания. Попробуйте ещё раз"}, {}},
+    {"AnswerBesideAFailedExit", kGoodKey, {K::Exited, 22}, kVariantAnswer, false, 1,
+     {L"Нет связи с сервисом распознавания. Попробуйте ещё раз"}, {}},
+    {"AnswerOverTheSizeLimit", kGoodKey, {K::Exited, 63}, kVariantAnswer, false, 1,
+     {L"Непредвиденная ошибка. Попробуйте ещё раз"}, {}},
+    {"LongLineOfAMalformedAnswerIsShortened", kGoodKey, {K::Exited, 0}, "oops\n" + std::string(600000, 'z'),
+     false, 1, {L"Непредвиденная ошибка. Попробуйте ещё раз : " + std::wstring(456, L'z') + L"…"}, {}},
     {"NotRecognised", kGoodKey, {K::Exited, 0}, "<recognitionResults success=\"0\"/>", false, 1,
      {L"Повторите команду"}, {}},
     {"NoVariantLine", kGoodKey, {K::Exited, 0}, "<recognitionResults success=\"1\"/>", false, 1, {}, {}},
@@ -171,6 +179,18 @@ TEST_F(SpeechRecognizerTest, ShowsOneMessageOrRunsThePhraseAndRemovesTheWorkingF
         EXPECT_EQ(responses, c.responses);
         EXPECT_EQ(executed, c.executed);
     }
+}
+
+// Only an answer saved in this run may be read; one that cannot be removed first stops the request.
+TEST_F(SpeechRecognizerTest, AnOldAnswerThatCannotBeRemovedIsNeverRead)
+{
+    std::filesystem::create_directories("speech.xml/planted");
+    curl.answer = std::nullopt;
+    WriteBytes("speech.wav", "RIFF recording");
+    recognizer.RecognizeSpeech();
+    EXPECT_EQ(curl.calls, 0);
+    EXPECT_EQ(responses, std::vector<std::wstring>{L"Ошибка при записи команды. Возможно нет связи с микрофоном"});
+    EXPECT_TRUE(executed.empty());
 }
 
 TEST(RandomDigits, GivesTheCountOfDigitsOneToNine)

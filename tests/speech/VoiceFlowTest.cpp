@@ -92,6 +92,18 @@ TEST_F(VoiceFlowTest, AStopWhileIdleDoesNothing)
     EXPECT_TRUE(responses.empty());
 }
 
+// An entry under the recording's name that cannot be replaced is someone else's: it is never sent.
+TEST_F(VoiceFlowTest, ARecordingThatCannotBeMadeAfreshIsNotSent)
+{
+    settings.recognitionKey = std::wstring(36, L'k');
+    std::filesystem::create_directories("speech.wav/planted");
+    Press(true);
+    Press(false);
+    EXPECT_EQ(curl.calls, 0);
+    EXPECT_EQ(responses.back(), L"Ошибка при записи команды. Возможно нет связи с микрофоном");
+    EXPECT_FALSE(capture.IsRecording());
+}
+
 TEST_F(VoiceFlowTest, EveryOutcomeLeavesTheFlowIdleForTheNextRecording)
 {
     Press(true);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <string>
 
@@ -132,6 +134,44 @@ TEST_F(SpeechCaptureTest, OverwritesALongerEarlierRecordingFromItsFirstByte)
     const std::string written = Record();
     EXPECT_EQ(written.size(), 446u);
     EXPECT_EQ(written.substr(0, 4), "RIFF");
+}
+
+// A planted link is replaced, never written through: the file it points to keeps its bytes.
+TEST_F(SpeechCaptureTest, APlantedLinkIsReplacedNotWrittenThrough)
+{
+    const auto victim = Folder() / "victim";
+    for (const char* target : {"victim", "missing"}) {
+        SCOPED_TRACE(target);
+        WriteBytes(victim, "precious");
+        std::filesystem::remove(Folder() / "speech.wav");
+        std::filesystem::create_symlink(Folder() / target, Folder() / "speech.wav");
+        device.bytesToRecord = 400;
+        EXPECT_EQ(Record().size(), 446u);
+        EXPECT_FALSE(std::filesystem::is_symlink(Folder() / "speech.wav"));
+        EXPECT_EQ(ReadBytes(victim), "precious");
+        EXPECT_FALSE(std::filesystem::exists(Folder() / "missing"));
+    }
+}
+
+TEST_F(SpeechCaptureTest, TheRecordingIsReadableByItsOwnerOnly)
+{
+    const mode_t previous = umask(0);
+    WriteBytes(Folder() / "speech.wav", "old");
+    std::filesystem::permissions(Folder() / "speech.wav", std::filesystem::perms::all);
+    Record();
+    umask(previous);
+    struct stat info = {};
+    ASSERT_EQ(stat((Folder() / "speech.wav").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST_F(SpeechCaptureTest, AnEntryThatCannotBeReplacedFailsTheStop)
+{
+    std::filesystem::create_directories(Folder() / "speech.wav" / "planted");
+    capture.StartCapture();
+    EXPECT_FALSE(capture.StopCapture());
+    EXPECT_FALSE(capture.IsRecording());
+    EXPECT_TRUE(std::filesystem::exists(Folder() / "speech.wav" / "planted"));
 }
 
 TEST_F(SpeechCaptureTest, AStopWithoutARecordingWritesNothing)

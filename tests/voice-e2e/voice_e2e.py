@@ -3,7 +3,7 @@
 paced ALSA test device that plays Russian speech made by espeak-ng and sox, real curl, and a local HTTPS
 stand-in of the recognition service. Driven as a user would: Ctrl+KP_Multiply and clicks on "R".
 
-    voice_e2e.py MALVORY_BINARY PACED_ALSA_PLUGIN RECOGNITION_STUB [unittest arguments]
+    voice_e2e.py MALVORY_BINARY PACED_ALSA_PLUGIN RECOGNITION_STUB [--wm none|openbox|icewm] [unittest arguments]
 """
 import json
 import os
@@ -121,7 +121,7 @@ class VoiceTest(DesktopTest):
             self.assertFalse(os.path.exists(os.path.join(program.folder, name)), name)
 
 
-class TwoPresses(VoiceTest):
+class ByButtonAndHotKey(VoiceTest):
     def test_SpokenCommandRunsByHotKeyByButtonAndByBothMixed(self):
         for first, second in (("hotkey", "hotkey"), ("button", "button"), ("button", "hotkey"),
                               ("hotkey", "button")):
@@ -139,6 +139,23 @@ class TwoPresses(VoiceTest):
                 self.assert_heard(program, 1.5)
                 program.stop()
 
+    def test_ButtonStartsAndStopsWhileAnotherWindowHasTheFocus(self):
+        program, terminal = self.start()
+        # The keyboard focus goes to another window: the settings window opened above the terminal.
+        program.click_control(terminal, 200)
+        settings = program.wait_top("settings")
+        program.xdo("windowfocus", settings.id)
+        program.wait(lambda: program.view.has_focus(settings.id), "the settings window's focus")
+        self.assertFalse(program.view.has_focus(terminal.id))
+        self.press(program, terminal, "button")
+        program.wait_text("terminal", 207, HINT)
+        time.sleep(1.0)
+        self.press(program, terminal, "button")
+        program.wait_text("terminal", 207, REPLY, timeout=10)
+        self.assert_heard(program, 1.0)
+
+
+class TwoPresses(VoiceTest):
     def test_FailuresShowOneLine(self):
         rows = [
             ("KeyOf35", {"key": KEY[1:]}, VARIANTS, False, "В конфигурации отсутствует ключ [opt_app_config_magickey]",
@@ -149,6 +166,9 @@ class TwoPresses(VoiceTest):
             ("Malformed", {}, "<html>\n<h1>502 Bad Gateway</h1>\n", False,
              "Непредвиденная ошибка. Попробуйте ещё раз : <h1>502 Bad Gateway</h1>", 1),
             ("ServiceNeverAnswers", {}, "", True, "Сервис распознавания не ответил. Попробуйте ещё раз", 1),
+            # Drawn whole, this line overflowed a request to the X server and aborted the program.
+            ("LongLineThatIsNotXml", {}, "oops\n" + "z" * 600000 + "\n", False,
+             "Непредвиденная ошибка. Попробуйте ещё раз : " + "z" * 456 + "…", 1),
         ]
         for name, settings, answer, silent, message, requests in rows:
             with self.subTest(name):
@@ -181,7 +201,7 @@ class TwoPresses(VoiceTest):
 
 
 class StayOnTop(VoiceTest):
-    margins = (0, 0, 0, 0)  # openbox manages the windows
+    needs_wm = True
 
     def active_window(self, program):
         active = program.view.cardinals(program.view.root, "_NET_ACTIVE_WINDOW")
@@ -225,4 +245,7 @@ if __name__ == "__main__":
     desktop_e2e.BINARY = os.path.abspath(sys.argv.pop(1))
     PLUGIN = os.path.abspath(sys.argv.pop(1))
     STUB = os.path.abspath(sys.argv.pop(1))
+    if len(sys.argv) > 2 and sys.argv[1] == "--wm":
+        desktop_e2e.WM = sys.argv[2]
+        del sys.argv[1:3]
     unittest.main()
