@@ -10,6 +10,8 @@
 #include "speech/SpeechRecognizer.h"
 #include "speech/VoiceFlow.h"
 
+#include <memory>
+
 namespace malvory {
 
 namespace {
