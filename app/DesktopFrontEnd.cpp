@@ -5,12 +5,14 @@
 #include "app/MalvoryView.h"
 #include "app/VoiceInput.h"
 #include "common/CommandHost.h"
+#include "common/Text.h"
 #include "config/LearnBase.h"
 #include "config/SettingsStore.h"
 #include "platform/EventLoop.h"
 #include "platform/PlatformShell.h"
 
 #include <cstdio>
+#include <string>
 
 namespace malvory {
 
@@ -55,8 +57,9 @@ private:
 
 int RunDesktop(int, char**)
 {
-    if (!EventLoop::Open()) {
-        std::fputs("malvory: no X display (DISPLAY is unset or unreachable); running in console mode\n", stderr);
+    if (auto opened = EventLoop::Open(); !opened) {
+        const std::string reason = EncodeUtf8(opened.error().message);
+        std::fprintf(stderr, "malvory: %s; running in console mode\n", reason.c_str());
         return RunConsole();
     }
     // Whatever ends the session, a learned command being written is finished first.
