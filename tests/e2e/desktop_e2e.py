@@ -158,9 +158,10 @@ class Program:
         except FileNotFoundError:
             return None
 
-    def start(self):
+    def start(self, **extra_env):
         self.xdo("mousemove", SCREEN[0] - 1, SCREEN[1] - 1)
-        env = dict(os.environ, DISPLAY=self.server.display, PATH=self.tools + ":" + os.environ.get("PATH", ""))
+        env = dict(os.environ, DISPLAY=self.server.display, PATH=self.tools + ":" + os.environ.get("PATH", ""),
+                   **extra_env)
         self.err = open(os.path.join(self.folder, "stderr.log"), "wb")
         self.process = subprocess.Popen([self.exe], cwd=self.folder, env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=self.err)
@@ -306,10 +307,10 @@ class DesktopTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.server.stop()
 
-    def launch(self, main="", learned=None):
+    def launch(self, main="", learned=None, **extra_env):
         program = Program(self.server, main, learned)
         self.addCleanup(program.stop)
-        program.start()
+        program.start(**extra_env)
         return program
 
 
@@ -477,6 +478,83 @@ class Typing(DesktopTest):
         program.key("Return")
         program.wait_text("terminal", 207, "Открываю 本龍 ...")
         program.wait(lambda: program.starts() == ["日本1 "], "the learned program with a CJK name to start")
+
+
+class InputMethod(DesktopTest):
+    """Typing through a real XIM server (uim's bridge with its X-SAMPA table: "1" gives "ɨ", "2" gives "ø" once
+    Shift+Space switches it on) that is killed and started again under the running program."""
+
+    SERVER = "@server=uim"
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        home = cls.server.folder
+        # The bridge offers only the locales the system has, and a bare system may have none but C.
+        locales = os.path.join(home, "locales")
+        os.makedirs(locales)
+        subprocess.run(["localedef", "-i", "en_US", "-f", "UTF-8", os.path.join(locales, "en_US.UTF-8")],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        modules = os.path.join(home, ".uim.d", "plugin")
+        os.makedirs(modules)
+        subprocess.run(["uim-module-manager", "--register", "ipa-x-sampa", "--path", modules], check=True,
+                       env=dict(os.environ, HOME=home), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        cls.env = {"LANG": "en_US.UTF-8", "LC_ALL": "", "LC_CTYPE": "", "LOCPATH": locales,
+                   "XMODIFIERS": "@im=uim"}
+        cls.im_env = dict(os.environ, HOME=home, DISPLAY=cls.server.display,
+                          LIBUIM_SCM_FILES=modules + ":/usr/share/uim", **cls.env)
+
+    def start_input_method(self):
+        im = subprocess.Popen(["uim-xim", "--engine=ipa-x-sampa"], env=self.im_env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: im.poll() is None and (im.kill(), im.wait()))
+        deadline = time.time() + 10
+        while not self.server.view.selection_owner(self.SERVER):
+            self.assertIsNone(im.poll(), "the input method ended at its start")
+            self.assertLess(time.time(), deadline, "the input method did not take its selection")
+            time.sleep(0.05)
+        # It announces itself on the root window right after taking the selection.
+        time.sleep(0.2)
+        return im
+
+    def stop_input_method(self, im):
+        im.terminate()
+        im.wait(5)
+        deadline = time.time() + 5
+        while self.server.view.selection_owner(self.SERVER):
+            self.assertLess(time.time(), deadline, "the input method's selection outlived it")
+            time.sleep(0.05)
+
+    def testTypingGoesOnWhenTheInputMethodStopsAndThroughItAgainWhenItComesBack(self):
+        im = self.start_input_method()
+        program = self.launch("", **self.env)
+        terminal = program.terminal()
+        program.click_control(terminal, 209)
+        program.key("shift+space")
+        program.type("12")
+        program.wait_text("terminal", 209, "ɨø")
+        # Gone: keys are read without it.
+        self.stop_input_method(im)
+        program.type("12")
+        program.wait_text("terminal", 209, "ɨø12")
+        # Back: the program finds it again.
+        self.start_input_method()
+        program.key("shift+space")
+        program.type("12")
+        program.wait_text("terminal", 209, "ɨø12ɨø")
+        program.key("Return")
+        program.wait_text("terminal", 207, 'Команды "ɨø12ɨø" не существует')
+
+    def testStartingAfterTheProgramIsFoundToo(self):
+        program = self.launch("", **self.env)
+        terminal = program.terminal()
+        program.click_control(terminal, 209)
+        program.type("12")
+        program.wait_text("terminal", 209, "12")
+        self.start_input_method()
+        program.key("shift+space")
+        program.type("12")
+        program.wait_text("terminal", 209, "12ɨø")
 
 
 class Learning(DesktopTest):
