@@ -722,6 +722,45 @@ class Buttons(DesktopTest):
         program.wait(lambda: (lambda t: t and (t.x, t.y) == (self.server.centre[0] - 20, self.server.centre[1] - 20))(program.top("terminal")),
                      "the terminal to follow the background")
 
+    def testDragStartsFromWhereAFrameLeftTheWindow(self):
+        # As a reparenting window manager does: the window goes into a frame that is not placed yet (a real
+        # configure event tells it so), the frame is placed without a word to the window, which stands where it
+        # asked, and at last the window goes back to the root.
+        if WM != "none":
+            self.skipTest("plays the window manager itself")
+        program = self.launch("")
+        terminal = program.terminal()
+        x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
+            [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
+        x11.XReparentWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int]
+        x11.XMoveWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int]
+        x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        wm = x11.XOpenDisplay(self.server.display.encode())
+        self.addCleanup(x11.XCloseDisplay, wm)
+        root = x11.XDefaultRootWindow(wm)
+        frame = x11.XCreateSimpleWindow(wm, root, 0, 0, 450, 250, 0, 0, 0)
+        x11.XMapWindow(wm, frame)
+        x11.XReparentWindow(wm, terminal.id, frame, 1, 0)
+        x11.XMoveWindow(wm, terminal.id, 0, 0)  # a real configure event, relative to the frame
+        x11.XSync(wm, 0)
+        time.sleep(0.5)
+        x11.XMoveWindow(wm, frame, terminal.x, terminal.y)
+        x11.XReparentWindow(wm, terminal.id, root, terminal.x, terminal.y)
+        x11.XSync(wm, 0)
+        program.wait(lambda: (lambda t: t and (t.x, t.y) == (terminal.x, terminal.y))(program.top("terminal")),
+                     "the window back on the root")
+        program.drag(terminal, 100, 15, -50, -40)
+        program.wait(lambda: (lambda t: t and (t.x, t.y) == (terminal.x - 50, terminal.y - 40))(
+            program.top("terminal")), "the terminal to follow the title button")
+
     def testCloseButtonEndsTheProgram(self):
         program = self.launch("")
         terminal = program.terminal()
