@@ -1,13 +1,14 @@
 #include "app/ConsoleFrontEnd.h"
 
 #include "app/Startup.h"
-#include "common/Responses.h"
+#include "common/CommandHost.h"
 #include "common/Text.h"
 #include "config/LearnBase.h"
 #include "config/Reload.h"
 #include "config/Settings.h"
 #include "config/SettingsStore.h"
 #include "interpreter/Dispatch.h"
+#include "platform/PlatformShell.h"
 
 #include <cstdio>
 #include <iostream>
@@ -25,15 +26,25 @@ void PrintLine(std::FILE* stream, const std::wstring& text)
     std::fflush(stream);
 }
 
+// Every reply on a line of its own; the console has no learning window, so an unknown alias gets its reply
+// only, and no prompt.
+class ConsoleHost final : public CommandHost {
+public:
+    void ReplaceResponseLine(const std::wstring& text) override { PrintLine(stdout, text); }
+    void OfferToLearn(const std::wstring&) override {}
+    Shell& SystemShell() override { return m_shell; }
+
+private:
+    PlatformShell m_shell;
+};
+
 } // namespace
 
 int RunConsole()
 {
     SettingsStore& settings = TheSettings();
     PrepareSettings(settings);
-    BindShowResponse([](const std::wstring& text) { PrintLine(stdout, text); });
-    // The console has no learning window: an unknown alias gets its reply only.
-    BindOfferToLearn(nullptr);
+    ConsoleHost host;
     if (!LoadConfiguration(settings))
         PrintLine(stderr, std::wstring(kSettingsNotFoundText));
     settings.loading = false;
@@ -43,7 +54,7 @@ int RunConsole()
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         // Bytes that are not UTF-8 become U+FFFD instead of cutting the line.
-        ExecuteCommand(settings, DecodeUtf8Lenient(line));
+        ExecuteCommand(settings, host, DecodeUtf8Lenient(line));
     }
     WaitForLearnedCommands();
     return 0;

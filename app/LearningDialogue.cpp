@@ -61,7 +61,7 @@ void CMalvoryView::OfferToLearn(const std::wstring& phrase)
         m_pLearnWnd->RedrawNow();
         return;
     }
-    auto view = std::make_unique<CMalvoryView>(m_settings, ViewRole::Learn, this);
+    auto view = std::make_unique<CMalvoryView>(m_settings, m_host, ViewRole::Learn, this);
     const Point position = AuxiliaryWindowPosition(GetWorkArea(m_window.get()), m_nWidth, m_nPosY);
     view->m_nWidth = m_nWidth;
     view->m_nHeight = m_nHeight;

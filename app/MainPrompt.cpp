@@ -15,7 +15,7 @@ void CMainPROMT::OnChar(wchar_t character)
     if (character == kCharEnter) {
         if (!text.empty()) {
             SetText(L"");
-            ExecuteCommand(m_settings, text);
+            ExecuteCommand(m_settings, m_host, text);
             window->UpdateNow();
         }
         window->SetFocus();
@@ -36,7 +36,7 @@ void CMainPROMT::OnChar(wchar_t character)
         }
     }
     EditControl::OnChar(character);
-    SuggestCompletion(m_settings, Text());
+    SuggestCompletion(m_settings, m_host, Text());
 }
 
 } // namespace malvory

@@ -4,27 +4,27 @@
 #include "app/MalvoryView.h"
 #include "app/SplashScreen.h"
 #include "app/Startup.h"
-#include "common/Responses.h"
 #include "config/SettingsStore.h"
 #include "platform/EventLoop.h"
 #include "platform/Screen.h"
 
 namespace malvory {
 
-CMalvoryApp::CMalvoryApp(SettingsStore& settings) : m_settings(settings) {}
+CMalvoryApp::CMalvoryApp(SettingsStore& settings, CommandHost& host, VoiceHandler* voiceHandler)
+    : m_settings(settings), m_host(host), m_pVoiceHandler(voiceHandler)
+{
+}
 
 CMalvoryApp::~CMalvoryApp()
 {
-    BindShowResponse(nullptr);
-    BindOfferToLearn(nullptr);
-    BindPromptHandlers(nullptr, nullptr);
     m_splash.reset();
     m_terminal.reset();
 }
 
 bool CMalvoryApp::InitInstance()
 {
-    m_terminal = std::make_unique<CMalvoryView>(m_settings, ViewRole::Terminal, nullptr);
+    m_terminal = std::make_unique<CMalvoryView>(m_settings, m_host, ViewRole::Terminal, nullptr);
+    m_terminal->SetVoiceHandler(m_pVoiceHandler);
     PrepareSettings(m_settings);
     m_title = ComposeTitle(m_settings, IsUserAdmin());
     if (!m_terminal->Create(m_title, WindowStyle::PopUp, nullptr))
@@ -36,11 +36,6 @@ bool CMalvoryApp::InitInstance()
     const Point centred = CentredPosition(workArea, m_terminal->m_nWidth, m_terminal->m_nHeight);
     m_terminal->m_nPosX = centred.x;
     m_terminal->m_nPosY = centred.y;
-
-    CMalvoryView* terminal = m_terminal.get();
-    BindShowResponse([terminal](const std::wstring& text) { terminal->ShowResponse(text); });
-    BindOfferToLearn([terminal](const std::wstring& phrase) { terminal->OfferToLearn(phrase); });
-    BindPromptHandlers([terminal] { terminal->ClearPrompt(); }, [terminal] { terminal->FocusPrompt(); });
 
     m_splash = std::make_unique<CSplashScreen>(m_settings, *this);
     if (!m_splash->Create(m_title)) {

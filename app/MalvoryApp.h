@@ -6,15 +6,17 @@
 namespace malvory {
 
 struct SettingsStore;
+class CommandHost;
+class VoiceHandler;
 class CMalvoryView;
 class CSplashScreen;
 struct Rect;
 
 // The application: start-up, the hand-over from the splash to the terminal, and the loop until the terminal
-// closes. Expects the event loop to be open.
+// closes. Expects the event loop to be open. The host and the voice handler (if any) outlive the app.
 class CMalvoryApp {
 public:
-    explicit CMalvoryApp(SettingsStore& settings);
+    CMalvoryApp(SettingsStore& settings, CommandHost& host, VoiceHandler* voiceHandler);
     ~CMalvoryApp();
     CMalvoryApp(const CMalvoryApp&) = delete;
     CMalvoryApp& operator=(const CMalvoryApp&) = delete;
@@ -37,6 +39,8 @@ public:
 
 private:
     SettingsStore& m_settings;
+    CommandHost& m_host;
+    VoiceHandler* m_pVoiceHandler;
     std::wstring m_title;
     std::unique_ptr<CMalvoryView> m_terminal;
     std::unique_ptr<CSplashScreen> m_splash;

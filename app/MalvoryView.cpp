@@ -32,9 +32,10 @@ const char* InstanceOf(ViewRole role)
 
 } // namespace
 
-CMalvoryView::CMalvoryView(SettingsStore& settings, ViewRole role, CMalvoryView* terminal)
-    : m_settings(settings), m_role(role), m_pTerminal(terminal ? terminal : this), m_close(settings),
-      m_minimise(settings), m_settingsButton(settings), m_title(settings), m_record(settings), m_prompt(settings),
+CMalvoryView::CMalvoryView(SettingsStore& settings, CommandHost& host, ViewRole role, CMalvoryView* terminal)
+    : m_settings(settings), m_host(host), m_role(role), m_pTerminal(terminal ? terminal : this), m_close(settings),
+      m_minimise(settings), m_settingsButton(settings), m_title(settings), m_record(settings),
+      m_prompt(settings, host),
       m_learnTitle(settings), m_learnClose(settings), m_browse(settings), m_remember(settings)
 {
 }
@@ -170,7 +171,7 @@ void CMalvoryView::FocusPrompt()
 
 void CMalvoryView::OpenSettingsWindow()
 {
-    auto view = std::make_unique<CMalvoryView>(m_settings, ViewRole::Settings, this);
+    auto view = std::make_unique<CMalvoryView>(m_settings, m_host, ViewRole::Settings, this);
     const Point position = AuxiliaryWindowPosition(GetWorkArea(m_window.get()), m_nWidth, m_nPosY);
     view->m_nWidth = m_nWidth;
     view->m_nHeight = m_nHeight;
@@ -186,8 +187,8 @@ void CMalvoryView::OpenSettingsWindow()
 
 void CMalvoryView::OnRecord()
 {
-    if (VoiceHandler* handler = CurrentVoiceHandler())
-        handler->OnRecord(*this);
+    if (m_pVoiceHandler)
+        m_pVoiceHandler->OnRecord(*this);
 }
 
 void CMalvoryView::OnEraseBackground(Painter& painter)

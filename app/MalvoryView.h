@@ -14,6 +14,7 @@
 namespace malvory {
 
 struct SettingsStore;
+class CommandHost;
 class Font;
 
 // Which of the three windows built from this class an instance is.
@@ -23,7 +24,8 @@ enum class ViewRole { Terminal, Learn, Settings };
 // and commands. The terminal owns the other two; each deletes itself (through its owner) when destroyed.
 class CMalvoryView final : public WindowEvents, public ControlHost, public RecordButtonState {
 public:
-    CMalvoryView(SettingsStore& settings, ViewRole role, CMalvoryView* terminal);
+    // The host runs the prompt's commands and outlives the view.
+    CMalvoryView(SettingsStore& settings, CommandHost& host, ViewRole role, CMalvoryView* terminal);
     ~CMalvoryView() override;
     CMalvoryView(const CMalvoryView&) = delete;
     CMalvoryView& operator=(const CMalvoryView&) = delete;
@@ -46,6 +48,8 @@ public:
     // Opens the learning window for the phrase, or hands the phrase to the one already open.
     void OfferToLearn(const std::wstring& phrase);
     void OpenSettingsWindow();
+    // The record button and the voice hotkey go to the handler; without one they only flip the button.
+    void SetVoiceHandler(VoiceHandler* handler) { m_pVoiceHandler = handler; }
     void OnRecord();
     bool IsRecordChecked() const override { return m_record.m_bChecked; }
 
@@ -86,7 +90,9 @@ private:
     void RemoveAuxiliary(CMalvoryView* view);
 
     SettingsStore& m_settings;
+    CommandHost& m_host;
     ViewRole m_role;
+    VoiceHandler* m_pVoiceHandler = nullptr;
     CMalvoryView* m_pTerminal;
     // Declared first so that it goes last, after the controls inside it.
     std::unique_ptr<Window> m_window;

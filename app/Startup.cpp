@@ -1,10 +1,8 @@
 #include "app/Startup.h"
 
 #include "app/Version.h"
-#include "common/Shell.h"
 #include "config/ConfigFiles.h"
 #include "config/SettingsStore.h"
-#include "platform/PlatformShell.h"
 #include "platform/Process.h"
 
 namespace malvory {
@@ -32,8 +30,6 @@ std::wstring ComposeTitle(const SettingsStore& settings, bool administrator)
 
 void PrepareSettings(SettingsStore& settings)
 {
-    static PlatformShell shell;
-    BindShell(&shell);
     BuildVersionString(settings);
     LocateConfigFiles(settings, settings.modulePath.empty() ? ExecutablePath() : settings.modulePath);
 }

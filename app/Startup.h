@@ -15,7 +15,7 @@ bool IsUserAdmin();
 // The title of the terminal and the splash: «[A] Malvory v0.1.0 build 1» for an administrator.
 std::wstring ComposeTitle(const SettingsStore& settings, bool administrator);
 
-// Binds the platform's shell to the logic and locates the configuration beside the executable.
+// Builds the version and locates the configuration beside the executable.
 void PrepareSettings(SettingsStore& settings);
 
 } // namespace malvory

@@ -1,7 +1,6 @@
 #include "app/VoiceInput.h"
 
-#include "common/Responses.h"
-#include "common/VoiceHooks.h"
+#include "common/CommandHost.h"
 #include "config/SettingsStore.h"
 #include "interpreter/Dispatch.h"
 #include "platform/linux/voice/AlsaCapture.h"
@@ -12,26 +11,34 @@
 
 namespace malvory {
 
-namespace {
+struct VoiceInput::Parts {
+    Parts(SettingsStore& settings, CommandHost& host)
+        : recognizer(settings, runner, host,
+                     [&settings, &host](const std::wstring& phrase) {
+                         host.ClearPrompt();
+                         ExecuteCommand(settings, host, phrase);
+                         host.FocusPrompt();
+                     }),
+          flow(capture, recognizer, host)
+    {
+    }
 
-struct VoiceInput {
     AlsaCapture device;
     LinuxChildProcessRunner runner;
     SpeechCapture capture{device};
-    SpeechRecognizer recognizer{TheSettings(), runner, [](const std::wstring& phrase) {
-                                    ClearPrompt();
-                                    ExecuteCommand(TheSettings(), phrase);
-                                    FocusPrompt();
-                                }};
-    VoiceFlow flow{capture, recognizer};
+    SpeechRecognizer recognizer;
+    VoiceFlow flow;
 };
 
-} // namespace
-
-void InstallVoiceInput()
+VoiceInput::VoiceInput(SettingsStore& settings, CommandHost& host) : m_parts(std::make_unique<Parts>(settings, host))
 {
-    static VoiceInput voiceInput;
-    BindVoiceHandler(&voiceInput.flow);
+}
+
+VoiceInput::~VoiceInput() = default;
+
+VoiceHandler& VoiceInput::Handler()
+{
+    return m_parts->flow;
 }
 
 } // namespace malvory

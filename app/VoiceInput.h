@@ -1,9 +1,28 @@
 #pragma once
 
+#include <memory>
+
 namespace malvory {
 
-// Builds the voice flow over the default ALSA input and curl, and binds it as the record button's handler.
-// Call once at desktop start-up; the objects live until exit.
-void InstallVoiceInput();
+struct SettingsStore;
+class CommandHost;
+class VoiceHandler;
+
+// The voice flow over the default sound input and curl, built once at desktop start-up; its replies and the
+// recognised phrases go through the host. Lives as long as the terminal that calls its handler.
+class VoiceInput {
+public:
+    VoiceInput(SettingsStore& settings, CommandHost& host);
+    ~VoiceInput();
+    VoiceInput(const VoiceInput&) = delete;
+    VoiceInput& operator=(const VoiceInput&) = delete;
+
+    // The handler for the record button and the voice hotkey.
+    VoiceHandler& Handler();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
 
 } // namespace malvory

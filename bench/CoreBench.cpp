@@ -1,13 +1,12 @@
 // Speed of the core against plain floors: loading against reading and decoding the same files, completion
 // against a bare ordered-map range walk, and the per-line cost of classifying a command.
-#include "common/Responses.h"
 #include "common/Text.h"
 #include "config/ConfigFiles.h"
 #include "config/Settings.h"
 #include "config/SettingsStore.h"
 #include "interpreter/Completion.h"
 #include "interpreter/Dispatch.h"
-#include "support/RecordingShell.h"
+#include "support/RecordingHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -127,11 +126,13 @@ void BM_SuggestCompletion100k(benchmark::State& state)
     SettingsStore settings;
     for (const auto& key : CompletionKeys())
         settings.runTargets.Insert(key, L"/usr/bin/x");
+    test::RecordingHost host;
     size_t shown = 0;
-    BindShowResponse([&](const std::wstring& text) { shown += text.size(); });
-    for (auto _ : state)
-        SuggestCompletion(settings, kTyped);
-    BindShowResponse(nullptr);
+    for (auto _ : state) {
+        SuggestCompletion(settings, host, kTyped);
+        shown += host.responses.back().size();
+        host.responses.clear();
+    }
     benchmark::DoNotOptimize(shown);
 }
 BENCHMARK(BM_SuggestCompletion100k);
@@ -142,15 +143,15 @@ void BM_ExecuteCommandPerLine(benchmark::State& state)
     SettingsStore settings;
     ApplyConfigLines(settings, {L"[RUN_блокнот] = /usr/bin/gedit;", L"[STOP_браузер] = pkill firefox;",
                                 L"[SEARCH_main_search] = https://s.example/?q=%search_word%;"});
-    test::RecordingShell shell;
-    BindShowResponse(nullptr);
+    test::RecordingHost host;
     const std::wstring lines[] = {L"открыть блокнот", L"остановить браузер", L"поиск котики", L"привет мир",
                                   L"открыть неизвестное"};
     size_t i = 0;
     for (auto _ : state) {
-        ExecuteCommand(settings, lines[i++ % std::size(lines)]);
-        shell.calls.clear();
-        shell.offers.clear();
+        ExecuteCommand(settings, host, lines[i++ % std::size(lines)]);
+        host.calls.clear();
+        host.offers.clear();
+        host.responses.clear();
     }
 }
 BENCHMARK(BM_ExecuteCommandPerLine);

@@ -1,13 +1,11 @@
 #include "calendar/CalendarPhrasing.h"
 
 #include "common/Text.h"
+#include "platform/LocalTime.h"
 
 #include <array>
 #include <limits>
-#include <locale.h>
 #include <string_view>
-#include <time.h>
-#include <wchar.h>
 
 namespace malvory {
 
@@ -108,29 +106,19 @@ std::wstring YearText(const std::tm& fields)
 // The local time of an instant in the system's time zone (TZ is read afresh), independent of the locale.
 bool ToLocalTime(std::time_t instant, std::tm& fields)
 {
-    tzset();
-    return localtime_r(&instant, &fields) != nullptr;
+    const std::optional<std::tm> local = LocalTime(instant);
+    if (!local)
+        return false;
+    fields = *local;
+    return true;
 }
 
-// One conversion that this file does not expand itself, given to the C library in the "C"
-// locale, so that its result is what strftime would give there, whatever the process locale is.
+// One conversion that this file does not expand itself, as strftime would give it in the "C" locale,
+// whatever the process locale is.
 std::wstring ExpandInCLocale(std::wstring_view conversion, const std::tm& fields)
 {
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    if (cLocale == static_cast<locale_t>(nullptr))
-        return std::wstring(conversion);
-    // A leading sentinel makes every result non-empty, so that 0 means only "buffer too small".
-    std::wstring format = L"#";
-    format.append(conversion);
-    constexpr size_t kLargestBuffer = size_t{1} << 16;
-    for (size_t capacity = 64; capacity <= kLargestBuffer; capacity *= 4) {
-        std::wstring buffer(capacity, L'\0');
-        const size_t length = wcsftime_l(buffer.data(), buffer.size(), format.c_str(), &fields, cLocale);
-        if (length > 0)
-            return buffer.substr(1, length - 1);
-    }
     // A field width beyond any sensible size: the conversion stays as written.
-    return std::wstring(conversion);
+    return FormatTimeInCLocale(conversion, fields).value_or(std::wstring(conversion));
 }
 
 bool IsStrftimeFlag(wchar_t character)

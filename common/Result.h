@@ -7,7 +7,7 @@
 namespace malvory {
 
 struct Error {
-    enum class Code { Failed, NotFound, Unsupported, Invalid, TimedOut };
+    enum class Code { Failed, NotFound, Unsupported, Invalid };
     Code code = Code::Failed;
     std::wstring message;
 

@@ -4,17 +4,6 @@
 
 namespace malvory {
 
-namespace {
-class NoShell final : public Shell {
-public:
-    int Open(const std::wstring&, const std::wstring&) override { return 2; }
-    void OpenCommandPrompt() override {}
-};
-
-NoShell g_noShell;
-Shell* g_shell = &g_noShell;
-} // namespace
-
 int Shell::OpenWithInsertion(const std::wstring& text, const std::wstring& placeholder,
                              const std::wstring& insertion)
 {
@@ -32,16 +21,6 @@ bool IsAddress(std::wstring_view text)
                                    text[index] == L'-' || text[index] == L'.'))
         ++index;
     return index >= 2 && index < text.size() && text[index] == L':';
-}
-
-Shell& CurrentShell()
-{
-    return *g_shell;
-}
-
-void BindShell(Shell* shell)
-{
-    g_shell = shell ? shell : &g_noShell;
 }
 
 } // namespace malvory

@@ -5,8 +5,8 @@
 
 namespace malvory {
 
-// The shell's "open" action as the logic sees it. A front end binds the platform's implementation;
-// tests bind a recorder. Codes follow the shell's convention: above 32 is success, else an error code.
+// The shell's "open" action as the logic sees it; a front end's host hands out the platform's implementation,
+// tests a recorder. Codes follow the shell's convention: above 32 is success, else an error code.
 class Shell {
 public:
     virtual ~Shell() = default;
@@ -24,9 +24,5 @@ public:
 // True when the text starts with an address scheme of two or more characters and ":" ("https:", "mailto:");
 // "C:" is a drive, not an address.
 bool IsAddress(std::wstring_view text);
-
-// The bound shell; with none bound every open fails with code 2 ("file not found").
-Shell& CurrentShell();
-void BindShell(Shell* shell);
 
 } // namespace malvory

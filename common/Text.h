@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstring>
+#include "common/TextCodec.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,16 @@ inline wchar_t FoldCharacter(wchar_t character)
     if ((character >= L'A' && character <= L'Z') || (character >= 0x0410 && character <= 0x042F))
         return static_cast<wchar_t>(character + 0x20);
     return character;
+}
+
+// Latin letters only, for configuration keys and options; every other character stays.
+inline wchar_t AsciiLower(wchar_t character)
+{
+    return (character >= L'A' && character <= L'Z') ? static_cast<wchar_t>(character + 0x20) : character;
+}
+inline wchar_t AsciiUpper(wchar_t character)
+{
+    return (character >= L'a' && character <= L'z') ? static_cast<wchar_t>(character - 0x20) : character;
 }
 
 // White space as the C library's wide test sees it in a Unicode locale (no-break spaces excluded).
@@ -34,6 +45,8 @@ std::wstring FillPlaceholder(std::wstring_view text, std::wstring_view argument)
 std::wstring DecodeUtf8(std::string_view bytes, bool* complete = nullptr);
 // Decodes UTF-8 with every byte that starts no valid sequence turned into U+FFFD, for typed input.
 std::wstring DecodeUtf8Lenient(std::string_view bytes);
+// Each byte as the character of the same value (ISO 8859-1), for text that is not, or need not be, UTF-8.
+std::wstring DecodeLatin1(std::string_view bytes);
 // Encodes as UTF-8; unpaired surrogates and values above U+10FFFF become U+FFFD.
 std::string EncodeUtf8(std::wstring_view text);
 // File names are bytes: every byte that starts no valid UTF-8 sequence becomes U+DC80 + (byte - 0x80), and
@@ -46,24 +59,7 @@ struct Utf16Less {
     using is_transparent = void;
     bool operator()(std::wstring_view left, std::wstring_view right) const
     {
-        const size_t common = left.size() < right.size() ? left.size() : right.size();
-        size_t i = 0;
-        // Keys share long prefixes; skip equal stretches four characters at a time.
-        while (i + 4 <= common && std::memcmp(left.data() + i, right.data() + i, 4 * sizeof(wchar_t)) == 0)
-            i += 4;
-        for (; i < common; ++i) {
-            if (left[i] != right[i])
-                return Weight(left[i]) < Weight(right[i]);
-        }
-        return left.size() < right.size();
-    }
-
-private:
-    // UTF-16 puts every character above U+FFFF (a surrogate pair, 0xD800-0xDFFF) before U+E000-U+FFFF.
-    static char32_t Weight(wchar_t character)
-    {
-        auto value = static_cast<char32_t>(character);
-        return (value >= 0xE000 && value <= 0xFFFF) ? value + 0x200000 : value;
+        return Utf16CodeUnitsLess(left, right);
     }
 };
 

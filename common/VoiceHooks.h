@@ -9,17 +9,14 @@ public:
     virtual bool IsRecordChecked() const = 0;
 };
 
-// The voice flow behind the record button; the desktop front end calls it for command 210 (after the
-// button has flipped its checked state) and for the voice hotkey (after flipping it the same way).
+// The voice flow behind the record button; the desktop front end hands it to the terminal, which calls it
+// for command 210 (after the button has flipped its checked state) and for the voice hotkey (after flipping
+// it the same way).
 class VoiceHandler {
 public:
     virtual ~VoiceHandler() = default;
     // Starts a capture when the button reads checked, else stops a running one and recognises it.
     virtual void OnRecord(const RecordButtonState& button) = 0;
 };
-
-// The bound handler, or nothing when speech input is not part of the build.
-VoiceHandler* CurrentVoiceHandler();
-void BindVoiceHandler(VoiceHandler* handler);
 
 } // namespace malvory

@@ -19,12 +19,6 @@ std::optional<std::wstring> AliasTable::Lookup(std::wstring_view phrase) const
     return found->second;
 }
 
-void AliasTable::Clear()
-{
-    std::lock_guard lock(m_mutex);
-    m_entries.clear();
-}
-
 void AliasTable::Replace(Map entries)
 {
     {

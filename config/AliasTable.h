@@ -19,7 +19,6 @@ public:
     // Adds the phrase unless present; returns whether it was added.
     bool Insert(const std::wstring& phrase, const std::wstring& target);
     std::optional<std::wstring> Lookup(std::wstring_view phrase) const;
-    void Clear();
     // Puts a whole new set of entries in place at once.
     void Replace(Map entries);
     // Moves the entries out, leaving the table empty; a load recycles their nodes for the next set.

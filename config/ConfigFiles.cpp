@@ -163,11 +163,6 @@ void RemoveBlockComments(std::wstring& line, bool& commentOpen)
     line = std::move(kept);
 }
 
-wchar_t AsciiLower(wchar_t character)
-{
-    return (character >= L'A' && character <= L'Z') ? static_cast<wchar_t>(character + 0x20) : character;
-}
-
 // Matches "\@([ ]*)include([ ]*)\((.*)\)([ ]*)\;" against the whole line; returns group 3 on a match.
 std::optional<std::wstring_view> MatchInclude(std::wstring_view line, bool ignoreCase)
 {
@@ -368,9 +363,8 @@ std::optional<EntryView> ParseEntryLineView(std::wstring_view text)
         value.remove_suffix(1);
     EntryView entry{std::wstring(TrimView(key)), TrimView(value)};
     for (auto& character : entry.key) {
-        if (character >= L'a' && character <= L'z')
-            character = static_cast<wchar_t>(character - 0x20);
-        else if (character == L'.' || character == L'/')
+        character = AsciiUpper(character);
+        if (character == L'.' || character == L'/')
             character = L'_';
     }
     return entry;

@@ -2,20 +2,20 @@
 
 #include "calendar/CalendarPhrasing.h"
 #include "calendar/CalendarQuery.h"
-#include "common/Responses.h"
+#include "common/CommandHost.h"
 #include "common/Pattern.h"
 #include "config/Settings.h"
 #include "config/SettingsStore.h"
 
 namespace malvory {
 
-std::optional<std::wstring> ReloadConfiguration(SettingsStore& settings, const std::wstring& line,
+std::optional<std::wstring> ReloadConfiguration(SettingsStore& settings, CommandHost& host, const std::wstring& line,
                                                 const FileSource& files)
 {
     static CachedPattern pattern;
     if (!pattern.MatchWhole(settings.reloadPattern, line))
         return std::nullopt;
-    ShowResponse(std::wstring(kReadingSettingsText));
+    host.ShowResponse(std::wstring(kReadingSettingsText));
     if (!LoadConfiguration(settings, files))
         return std::wstring(kSettingsNotFoundText);
     return FillPlaceholder(kReloadedText,

@@ -28,6 +28,25 @@ std::optional<NameAndArguments> SplitNameAndArguments(std::wstring_view text)
     return result;
 }
 
+namespace {
+
+// «name(a!b)» gives «name a» and «name b», folded; any other name gives itself as it stands.
+template <typename Each>
+void ExpandNameArguments(std::wstring_view name, Each each)
+{
+    // Without a "(" after the first character there are no arguments.
+    auto split = name.size() >= 2 && name.find(L'(', 1) != std::wstring_view::npos ? SplitNameAndArguments(name)
+                                                                                   : std::nullopt;
+    if (split && !split->head.empty() && !split->arguments.empty()) {
+        for (const auto& argument : Split(split->arguments, L'!'))
+            each(split->head + L" " + argument);
+    } else {
+        each(name);
+    }
+}
+
+} // namespace
+
 std::wstring ExpandAliasList(std::wstring_view value)
 {
     std::wstring list;
@@ -39,14 +58,7 @@ std::wstring ExpandAliasList(std::wstring_view value)
         first = false;
     };
     for (const auto& part : Split(value, L'|')) {
-        std::wstring folded = Trim(FoldCase(part));
-        auto split = SplitNameAndArguments(folded);
-        if (split && !split->head.empty() && !split->arguments.empty()) {
-            for (const auto& argument : Split(split->arguments, L'!'))
-                append(split->head + L" " + argument);
-        } else {
-            append(folded);
-        }
+        ExpandNameArguments(Trim(FoldCase(part)), append);
     }
     return list;
 }
@@ -77,10 +89,7 @@ public:
         if (m_text.size() - m_position < word.size())
             return false;
         for (size_t i = 0; i < word.size(); ++i) {
-            wchar_t character = m_text[m_position + i];
-            if (character >= L'a' && character <= L'z')
-                character = static_cast<wchar_t>(character - 0x20);
-            if (character != word[i])
+            if (AsciiUpper(m_text[m_position + i]) != word[i])
                 return false;
         }
         m_position += word.size();
@@ -187,10 +196,7 @@ bool StartsWithIgnoringCase(std::wstring_view text, std::wstring_view prefix)
     if (text.size() < prefix.size())
         return false;
     for (size_t i = 0; i < prefix.size(); ++i) {
-        wchar_t character = text[i];
-        if (character >= L'a' && character <= L'z')
-            character = static_cast<wchar_t>(character - 0x20);
-        if (character != prefix[i])
+        if (AsciiUpper(text[i]) != prefix[i])
             return false;
     }
     return true;
@@ -238,16 +244,7 @@ void AddAliases(TableBuilder& table, std::wstring_view names, std::wstring_view 
         size_t end = names.find(L'|', position);
         std::wstring_view name =
             TrimView(names.substr(position, end == std::wstring_view::npos ? names.npos : end - position));
-        // Without a "(" after the first character there are no arguments: the name stands as it is.
-        auto split = name.size() >= 2 && name.find(L'(', 1) != std::wstring_view::npos
-                         ? SplitNameAndArguments(name)
-                         : std::nullopt;
-        if (split && !split->head.empty() && !split->arguments.empty()) {
-            for (const auto& argument : Split(split->arguments, L'!'))
-                table.Add(split->head + L" " + argument, target);
-        } else {
-            table.Add(name, target);
-        }
+        ExpandNameArguments(name, [&](std::wstring_view expanded) { table.Add(expanded, target); });
         if (end == std::wstring_view::npos)
             return;
         position = end + 1;
@@ -303,6 +300,14 @@ void ApplyOptionEntry(SettingsStore& settings, const std::wstring& key, std::wst
         settings.recognitionKey = value;
     else if (key == L"OPT_APP_CONFIG_ASR_HOST")
         settings.recognitionHost = value;
+    else if (key == L"OPT_APP_CONFIG_ASR_PROTOCOL")
+        settings.recognitionProtocol = value;
+    else if (key == L"OPT_APP_CONFIG_ASR_FOLDER")
+        settings.recognitionFolder = value;
+    else if (key == L"OPT_APP_CONFIG_ASR_URL")
+        settings.recognitionUrl = value;
+    else if (key == L"OPT_APP_CONFIG_ASR_MODEL")
+        settings.recognitionModel = value;
 }
 
 } // namespace

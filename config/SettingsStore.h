@@ -55,7 +55,13 @@ struct SettingsStore {
     bool recordStayOnTop = true;
     std::wstring reloadPattern = L"^(обновить|refresh|update)$";
     std::wstring recognitionKey = L"0";
-    std::wstring recognitionHost = L"asr.yandex.net";
+    // Empty: the chosen protocol's own service host.
+    std::wstring recognitionHost;
+    // "xml", "speechkit" or "whisper"; anything else is read as "xml".
+    std::wstring recognitionProtocol = L"xml";
+    std::wstring recognitionFolder;
+    std::wstring recognitionUrl = L"http://127.0.0.1:8080/inference";
+    std::wstring recognitionModel = L"whisper-1";
 
     // Verb lists, folded, words separated by "|".
     std::wstring runVerbs = L"run|open|открыть|запустить";

@@ -7,7 +7,7 @@
 #include "interpreter/Completion.h"
 #include "interpreter/Dispatch.h"
 #include "support/MemoryFiles.h"
-#include "support/RecordingShell.h"
+#include "support/RecordingHost.h"
 
 #include <ctime>
 
@@ -20,14 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     SettingsStore settings;
     LocateConfigFiles(settings, L"/f/malvory");
     LoadConfiguration(settings, files);
-    test::RecordingShell shell;
-    shell.result = static_cast<int>(size % 40);
+    test::RecordingHost host;
+    host.result = static_cast<int>(size % 40);
     if (parts.size() < 2)
         return 0;
     for (auto line : fuzz::Parts(parts[1], '\n', 64)) {
         const std::wstring text = fuzz::Text(line);
-        SuggestCompletion(settings, text);
-        ExecuteCommand(settings, text, files);
+        SuggestCompletion(settings, host, text);
+        ExecuteCommand(settings, host, text, files);
     }
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "interpreter/Completion.h"
 
-#include "common/Responses.h"
+#include "common/CommandHost.h"
 #include "common/Text.h"
 #include "config/SettingsStore.h"
 #include "interpreter/Dispatch.h"
@@ -43,16 +43,16 @@ std::wstring BuildSuggestions(SettingsStore& settings, std::wstring_view text, c
     return list;
 }
 
-void SuggestCompletion(SettingsStore& settings, std::wstring_view promptText)
+void SuggestCompletion(SettingsStore& settings, CommandHost& host, std::wstring_view promptText)
 {
     std::wstring_view trimmed = TrimView(promptText);
     const std::wstring verb = SplitFirstWord(trimmed).first;
     if (ListContains(settings.runVerbs, verb))
-        ShowResponse(BuildSuggestions(settings, trimmed, settings.runTargets));
+        host.ShowResponse(BuildSuggestions(settings, trimmed, settings.runTargets));
     else if (ListContains(settings.stopVerbs, verb))
-        ShowResponse(BuildSuggestions(settings, trimmed, settings.stopTargets));
+        host.ShowResponse(BuildSuggestions(settings, trimmed, settings.stopTargets));
     else
-        ShowResponse(std::wstring());
+        host.ShowResponse(std::wstring());
 }
 
 } // namespace malvory

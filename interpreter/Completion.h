@@ -6,6 +6,7 @@
 namespace malvory {
 
 struct SettingsStore;
+class CommandHost;
 class AliasTable;
 
 // The first word (trimmed, folded) and the rest (trimmed, not folded) of a text; both empty without a space.
@@ -15,8 +16,8 @@ std::pair<std::wstring, std::wstring> SplitFirstWord(std::wstring_view text);
 // settings.completion to the first of them (empty when none matched).
 std::wstring BuildSuggestions(SettingsStore& settings, std::wstring_view text, const AliasTable& table);
 
-// Shows the suggestions for the prompt's whole text on the response line.
-void SuggestCompletion(SettingsStore& settings, std::wstring_view promptText);
+// Shows the suggestions for the prompt's whole text on the host's response line.
+void SuggestCompletion(SettingsStore& settings, CommandHost& host, std::wstring_view promptText);
 
 inline constexpr std::wstring_view kSuggestionSeparator = L"\n\r";
 

@@ -2,7 +2,7 @@
 
 #include "calendar/CalendarQuery.h"
 #include "common/Pattern.h"
-#include "common/Responses.h"
+#include "common/CommandHost.h"
 #include "common/Shell.h"
 #include "common/Text.h"
 #include "config/Reload.h"
@@ -73,31 +73,31 @@ std::optional<VerbPhrase> MatchVerbPhrase(const SettingsStore& settings, const s
     return VerbPhrase{FoldCase(TrimView(groups[1])), Trim(groups.back())};
 }
 
-std::wstring CarryOutVerbPhrase(SettingsStore& settings, const std::wstring& line, const VerbPhrase& phrase,
-                                CommandBranch& branch)
+std::wstring CarryOutVerbPhrase(SettingsStore& settings, CommandHost& host, const std::wstring& line,
+                                const VerbPhrase& phrase, CommandBranch& branch)
 {
     std::wstring target;
     if (ListContains(settings.runVerbs, phrase.verb) && LookupTarget(settings.runTargets, phrase.argument, target)) {
         branch = CommandBranch::Launch;
-        return LaunchTarget(target, phrase.argument, LaunchKind::Launch);
+        return LaunchTarget(host.SystemShell(), target, phrase.argument, LaunchKind::Launch);
     }
     if (ListContains(settings.stopVerbs, phrase.verb) &&
         LookupTarget(settings.stopTargets, phrase.argument, target)) {
         branch = CommandBranch::Stop;
-        return LaunchTarget(target, phrase.argument, LaunchKind::Stop);
+        return LaunchTarget(host.SystemShell(), target, phrase.argument, LaunchKind::Stop);
     }
     if (ListContains(settings.searchVerbs, phrase.verb)) {
         branch = CommandBranch::Search;
-        return OpenSearch(settings, phrase.argument);
+        return OpenSearch(host.SystemShell(), settings, phrase.argument);
     }
     branch = CommandBranch::Learn;
-    OfferToLearn(phrase.argument);
+    host.OfferToLearn(phrase.argument);
     return FillPlaceholder(kUnknownCommandReply, line);
 }
 
 } // namespace
 
-CommandBranch ExecuteCommand(SettingsStore& settings, std::wstring line, const FileSource& files)
+CommandBranch ExecuteCommand(SettingsStore& settings, CommandHost& host, std::wstring line, const FileSource& files)
 {
     line = FoldCase(TrimView(line));
     if (line.empty())
@@ -107,21 +107,21 @@ CommandBranch ExecuteCommand(SettingsStore& settings, std::wstring line, const F
     std::wstring reply;
     if (line == kCommandPromptWord) {
         branch = CommandBranch::CommandPrompt;
-        CurrentShell().OpenCommandPrompt();
+        host.SystemShell().OpenCommandPrompt();
         reply = kCommandPromptReply;
     } else if (MatchCalendarQuestion(line, reply)) {
         branch = CommandBranch::Calendar;
-    } else if (auto reloaded = ReloadConfiguration(settings, line, files)) {
+    } else if (auto reloaded = ReloadConfiguration(settings, host, line, files)) {
         branch = CommandBranch::Reload;
         reply = std::move(*reloaded);
     } else if (auto phrase = MatchVerbPhrase(settings, line)) {
-        reply = CarryOutVerbPhrase(settings, line, *phrase, branch);
+        reply = CarryOutVerbPhrase(settings, host, line, *phrase, branch);
     } else {
         branch = CommandBranch::Unknown;
         reply = FillPlaceholder(kUnknownCommandReply, line);
     }
     settings.lastCommand = line;
-    ShowResponse(reply);
+    host.ShowResponse(reply);
     return branch;
 }
 

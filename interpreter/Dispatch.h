@@ -9,6 +9,7 @@ namespace malvory {
 
 struct SettingsStore;
 class AliasTable;
+class CommandHost;
 
 // Whether the folded word equals one of the folded "|"-separated words of the list (empty words count).
 bool ListContains(std::wstring_view list, std::wstring_view word);
@@ -19,8 +20,10 @@ bool LookupTarget(const AliasTable& table, const std::wstring& phrase, std::wstr
 // How a line was handled; the front ends only need the reply, tests look at the branch.
 enum class CommandBranch { Ignored, CommandPrompt, Calendar, Reload, Launch, Stop, Search, Learn, Unknown };
 
-// Normalises one line, carries out what it asks and shows exactly one reply; blank lines are ignored.
-CommandBranch ExecuteCommand(SettingsStore& settings, std::wstring line, const FileSource& files = DiskFiles());
+// Normalises one line, carries out what it asks through the host and shows exactly one reply there; blank
+// lines are ignored.
+CommandBranch ExecuteCommand(SettingsStore& settings, CommandHost& host, std::wstring line,
+                             const FileSource& files = DiskFiles());
 
 inline constexpr std::wstring_view kCommandPromptWord = L"cmd";
 inline constexpr std::wstring_view kCommandPromptReply = L"Запускаю командную строку ...";

@@ -42,7 +42,7 @@ std::wstring ReplacePronouns(std::wstring_view text)
     return result;
 }
 
-std::wstring LaunchTarget(const std::wstring& target, const std::wstring& argument, LaunchKind kind)
+std::wstring LaunchTarget(Shell& shell, const std::wstring& target, const std::wstring& argument, LaunchKind kind)
 {
     std::wstring file = target;
     std::wstring parameters;
@@ -51,7 +51,7 @@ std::wstring LaunchTarget(const std::wstring& target, const std::wstring& argume
         file = target.substr(0, exe + 4);
         parameters = target.size() > exe + 5 ? target.substr(exe + 5) : std::wstring();
     }
-    int result = CurrentShell().Open(file, parameters);
+    int result = shell.Open(file, parameters);
     if (result <= 32)
         return ShellErrorText(result);
     std::wstring_view reply = kind == LaunchKind::Launch ? L"Открываю %01 ..." : L"Останавливаю %01 ...";
@@ -75,7 +75,7 @@ std::wstring EncodeAddressDelimiters(std::wstring_view words)
     return encoded;
 }
 
-std::wstring OpenSearch(const SettingsStore& settings, const std::wstring& argument)
+std::wstring OpenSearch(Shell& shell, const SettingsStore& settings, const std::wstring& argument)
 {
     std::wstring templateText = settings.searchTargets.Lookup(L"main_search").value_or(std::wstring());
     std::wstring words = argument;
@@ -94,7 +94,7 @@ std::wstring OpenSearch(const SettingsStore& settings, const std::wstring& argum
     // The words come from the user or the recognition service: they must not change what the address
     // asks for, nor add arguments to a program.
     const std::wstring insertion = IsAddress(templateText) ? EncodeAddressDelimiters(words) : words;
-    (void)CurrentShell().OpenWithInsertion(templateText, L"%search_word%", insertion);
+    (void)shell.OpenWithInsertion(templateText, L"%search_word%", insertion);
     std::wstring quoted = words.empty() ? std::wstring() : L" по запросу \"" + words + L"\"";
     return FillPlaceholder(L"Открываю поиск%01 ...", quoted);
 }

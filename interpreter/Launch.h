@@ -6,6 +6,7 @@
 namespace malvory {
 
 struct SettingsStore;
+class Shell;
 
 enum class LaunchKind { Launch, Stop };
 
@@ -17,13 +18,13 @@ std::wstring ShellErrorText(int code);
 // Turns the user's first-person possessives into the polite second person, inside words too.
 std::wstring ReplacePronouns(std::wstring_view text);
 
-// Opens a target (split into file and parameters at its first ".exe") and returns the reply.
-std::wstring LaunchTarget(const std::wstring& target, const std::wstring& argument, LaunchKind kind);
+// Opens a target (split into file and parameters at its first ".exe") through the shell and returns the reply.
+std::wstring LaunchTarget(Shell& shell, const std::wstring& target, const std::wstring& argument, LaunchKind kind);
 
 // Percent-encodes the characters that would change an address's structure: "#", "%", "&", "+" and "?".
 std::wstring EncodeAddressDelimiters(std::wstring_view words);
 
-// Chooses a search template for the argument, opens it and returns the reply.
-std::wstring OpenSearch(const SettingsStore& settings, const std::wstring& argument);
+// Chooses a search template for the argument, opens it through the shell and returns the reply.
+std::wstring OpenSearch(Shell& shell, const SettingsStore& settings, const std::wstring& argument);
 
 } // namespace malvory

@@ -1,5 +1,7 @@
 #include "platform/EditBuffer.h"
 
+#include "common/TextCodec.h"
+
 #include <algorithm>
 
 namespace malvory {
@@ -41,8 +43,9 @@ void EditBuffer::Backspace()
     if (HasSelection()) {
         DeleteSelection();
     } else if (m_caret > 0) {
-        m_text.erase(--m_caret, 1);
-        m_anchor = m_caret;
+        const size_t previous = PreviousCharacter(std::wstring_view(m_text), m_caret);
+        m_text.erase(previous, m_caret - previous);
+        m_caret = m_anchor = previous;
     }
 }
 
@@ -51,12 +54,12 @@ void EditBuffer::DeleteForward()
     if (HasSelection())
         DeleteSelection();
     else if (m_caret < m_text.size())
-        m_text.erase(m_caret, 1);
+        m_text.erase(m_caret, NextCharacter(std::wstring_view(m_text), m_caret) - m_caret);
 }
 
 void EditBuffer::MoveTo(size_t position, Extend extend)
 {
-    m_caret = std::min(position, m_text.size());
+    m_caret = CharacterStart(std::wstring_view(m_text), position);
     if (extend == Extend::No)
         m_anchor = m_caret;
 }
@@ -66,7 +69,7 @@ void EditBuffer::MoveLeft(Extend extend)
     if (extend == Extend::No && HasSelection())
         MoveTo(Selection().first, Extend::No);
     else
-        MoveTo(m_caret > 0 ? m_caret - 1 : 0, extend);
+        MoveTo(PreviousCharacter(std::wstring_view(m_text), m_caret), extend);
 }
 
 void EditBuffer::MoveRight(Extend extend)
@@ -74,7 +77,7 @@ void EditBuffer::MoveRight(Extend extend)
     if (extend == Extend::No && HasSelection())
         MoveTo(Selection().second, Extend::No);
     else
-        MoveTo(m_caret + 1, extend);
+        MoveTo(NextCharacter(std::wstring_view(m_text), m_caret), extend);
 }
 
 void EditBuffer::SelectAll()

@@ -7,8 +7,9 @@
 
 namespace malvory {
 
-// The text of a one-line edit field with its caret and selection; positions are character indices.
-// The selection runs between the anchor and the caret.
+// The text of a one-line edit field with its caret and selection; positions are code-unit indices, never
+// inside a surrogate pair, which moves and is deleted as one character. The selection runs between the
+// anchor and the caret.
 class EditBuffer {
 public:
     enum class Extend { No, Yes };
@@ -28,6 +29,7 @@ public:
     void Backspace();
     // Deletes the selection, else the character after the caret.
     void DeleteForward();
+    // A position past the end goes to the end, one inside a pair to the pair's start.
     void MoveTo(size_t position, Extend extend);
     void MoveLeft(Extend extend);
     void MoveRight(Extend extend);

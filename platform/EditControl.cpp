@@ -1,5 +1,7 @@
 #include "platform/EditControl.h"
 
+#include "common/TextCodec.h"
+
 #include "platform/Clipboard.h"
 #include "platform/Font.h"
 #include "platform/Painter.h"
@@ -68,11 +70,13 @@ size_t EditControl::PositionAt(int x) const
     const std::wstring& text = m_buffer.Text();
     const int target = x + m_scroll;
     int previous = 0;
-    for (size_t i = 1; i <= text.size(); ++i) {
-        const int width = TextWidth(std::wstring_view(text).substr(0, i));
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = NextCharacter(std::wstring_view(text), start);
+        const int width = TextWidth(std::wstring_view(text).substr(0, end));
         if (target < (previous + width) / 2 + (width > previous ? 1 : 0))
-            return i - 1;
+            return start;
         previous = width;
+        start = end;
     }
     return text.size();
 }

@@ -240,11 +240,7 @@ std::wstring LastNonEmptyLine(std::string_view content)
 {
     std::wstring last;
     ForEachLine(content, [&](std::string_view bytes) {
-        std::wstring widened;
-        widened.reserve(bytes.size());
-        for (const char byte : bytes)
-            widened.push_back(static_cast<unsigned char>(byte));
-        std::wstring line = Trim(widened);
+        std::wstring line = Trim(DecodeLatin1(bytes));
         if (!line.empty())
             last = std::move(line);
         return true;

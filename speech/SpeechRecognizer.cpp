@@ -1,10 +1,13 @@
 #include "speech/SpeechRecognizer.h"
 
-#include "common/Responses.h"
+#include "common/CommandHost.h"
 #include "common/Text.h"
 #include "config/SettingsStore.h"
 #include "platform/ChildProcess.h"
+#include "speech/JsonAnswer.h"
 #include "speech/RecognitionAnswer.h"
+#include "speech/RecognitionRequest.h"
+#include "speech/Resampler.h"
 #include "speech/SpeechCapture.h"
 
 #include <cstdlib>
@@ -17,28 +20,26 @@ namespace malvory {
 
 namespace {
 
-// A quoted value of curl's configuration syntax: backslash escapes, and no raw line break.
-std::string QuoteForCurlConfig(std::string_view text)
-{
-    std::string quoted = "\"";
-    for (const char character : text) {
-        switch (character) {
-        case '"': quoted += "\\\""; break;
-        case '\\': quoted += "\\\\"; break;
-        case '\n': quoted += "\\n"; break;
-        case '\r': quoted += "\\r"; break;
-        case '\t': quoted += "\\t"; break;
-        default: quoted += character;
-        }
-    }
-    return quoted + "\"";
-}
-
-void RemoveWorkingFiles()
+void RemoveWorkingFiles(RecognitionProtocol protocol)
 {
     std::error_code ignored;
-    std::filesystem::remove(kSpeechAnswerFile, ignored);
+    if (protocol == RecognitionProtocol::Xml) {
+        std::filesystem::remove(kSpeechAnswerFile, ignored);
+    } else {
+        std::filesystem::remove(kJsonAnswerFile, ignored);
+        std::filesystem::remove(kResponseHeaderFile, ignored);
+        std::filesystem::remove(protocol == RecognitionProtocol::SpeechKit ? kSpeechKitBodyFile : kWhisperBodyFile,
+                                ignored);
+    }
     std::filesystem::remove(kSpeechWaveFile, ignored);
+}
+
+// Removes what lies under `path`; false when something is still there, which would pass for this run's file.
+bool ClearForThisRun(const char* path)
+{
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    return std::filesystem::symlink_status(path, ignored).type() == std::filesystem::file_type::not_found;
 }
 
 } // namespace
@@ -66,23 +67,105 @@ std::string CurlConfiguration(const std::wstring& host, const std::wstring& requ
     return "globoff\nurl = " + QuoteForCurlConfig(EncodeUtf8(address)) + "\n";
 }
 
-SpeechRecognizer::SpeechRecognizer(SettingsStore& settings, ChildProcessRunner& runner, CommandSink execute,
-                                   std::chrono::milliseconds answerWait)
-    : m_settings(settings), m_runner(runner), m_execute(std::move(execute)), m_answerWait(answerWait)
+SpeechRecognizer::SpeechRecognizer(SettingsStore& settings, ChildProcessRunner& runner, CommandHost& host,
+                                   CommandSink execute, std::chrono::milliseconds answerWait)
+    : m_settings(settings), m_runner(runner), m_host(host), m_execute(std::move(execute)), m_answerWait(answerWait)
 {
 }
 
 void SpeechRecognizer::RecognizeSpeech()
 {
-    SendAndRead();
-    RemoveWorkingFiles();
+    const RecognitionProtocol protocol = ChosenProtocol(m_settings.recognitionProtocol);
+    if (protocol == RecognitionProtocol::Xml)
+        SendAndRead();
+    else
+        SendAndReadJson(protocol);
+    RemoveWorkingFiles(protocol);
+}
+
+bool SpeechRecognizer::RunCurl(const std::vector<std::string>& arguments, const std::string& configuration)
+{
+    const ChildOutcome outcome = m_runner.Run("curl", arguments, configuration, m_answerWait);
+    switch (outcome.kind) {
+    case ChildOutcome::Kind::NotStarted:
+        m_host.ShowResponse(std::wstring(kCurlMissingMessage));
+        return false;
+    case ChildOutcome::Kind::TimedOut:
+        m_host.ShowResponse(std::wstring(kServiceSilentMessage));
+        return false;
+    case ChildOutcome::Kind::Exited:
+        // curl saves the body whatever the HTTP status; any other failure leaves no answer to trust, even
+        // when a file exists: it may be cut short, over the size limit, or not curl's at all.
+        if (outcome.value == kCurlAnswerTooLarge) {
+            m_host.ShowResponse(std::wstring(kUnexpectedErrorMessage));
+            return false;
+        }
+        if (outcome.value != 0) {
+            m_host.ShowResponse(std::wstring(kServiceUnreachableMessage));
+            return false;
+        }
+        break;
+    }
+    return true;
+}
+
+void SpeechRecognizer::SendAndReadJson(RecognitionProtocol protocol)
+{
+    const std::wstring key = ConfiguredKey(m_settings.recognitionKey);
+    if (protocol == RecognitionProtocol::SpeechKit && key.empty()) {
+        m_host.ShowResponse(std::wstring(kMissingKeyMessage));
+        return;
+    }
+    // Only an answer and a status that curl saves in this run may be read.
+    if (!ClearForThisRun(kJsonAnswerFile) || !ClearForThisRun(kResponseHeaderFile)) {
+        m_host.ShowResponse(std::wstring(kAnswerUnreadableMessage));
+        return;
+    }
+    std::vector<std::uint8_t> captured;
+    if (!ReadCapturedSamples(kSpeechWaveFile, captured) ||
+        !WriteRequestBody(protocol, ResampleForRecognition(captured))) {
+        m_host.ShowResponse(std::wstring(kAnswerUnreadableMessage));
+        return;
+    }
+
+    const CurlRequest request =
+        protocol == RecognitionProtocol::SpeechKit
+            ? SpeechKitRequest(m_settings.recognitionHost, m_settings.recognitionFolder, key)
+            : WhisperRequest(m_settings.recognitionUrl, m_settings.recognitionModel, key);
+    if (!RunCurl(request.arguments, request.configuration))
+        return;
+
+    const auto status = ReadHttpStatus(kResponseHeaderFile);
+    if (status && (*status == 401 || *status == 403)) {
+        m_host.ShowResponse(std::wstring(kKeyRefusedMessage));
+        return;
+    }
+    JsonAnswer answer =
+        ReadJsonAnswer(kJsonAnswerFile, protocol == RecognitionProtocol::SpeechKit ? "result" : "text");
+    switch (answer.kind) {
+    case JsonAnswer::Kind::Unreadable:
+        m_host.ShowResponse(std::wstring(kAnswerUnreadableMessage));
+        break;
+    case JsonAnswer::Kind::ServiceError:
+    case JsonAnswer::Kind::Malformed:
+        m_host.ShowResponse(std::wstring(kUnexpectedErrorMessage) + L" : " + answer.text);
+        break;
+    case JsonAnswer::Kind::Text: {
+        const std::wstring phrase = StripSentencePunctuation(answer.text);
+        if (phrase.empty())
+            m_host.ShowResponse(std::wstring(kRepeatCommandMessage));
+        else
+            m_execute(phrase);
+        break;
+    }
+    }
 }
 
 void SpeechRecognizer::SendAndRead()
 {
     const std::wstring requestId = RandomDigits(32);
     if (m_settings.recognitionKey.size() != kRecognitionKeyLength) {
-        ShowResponse(std::wstring(kMissingKeyMessage));
+        m_host.ShowResponse(std::wstring(kMissingKeyMessage));
         return;
     }
 
@@ -91,45 +174,26 @@ void SpeechRecognizer::SendAndRead()
     std::error_code ignored;
     std::filesystem::remove(kSpeechAnswerFile, ignored);
     if (std::filesystem::symlink_status(kSpeechAnswerFile, ignored).type() != std::filesystem::file_type::not_found) {
-        ShowResponse(std::wstring(kAnswerUnreadableMessage));
+        m_host.ShowResponse(std::wstring(kAnswerUnreadableMessage));
         return;
     }
 
-    const ChildOutcome outcome =
-        m_runner.Run("curl", CurlArguments(),
-                     CurlConfiguration(m_settings.recognitionHost, requestId, m_settings.recognitionKey),
-                     m_answerWait);
-    switch (outcome.kind) {
-    case ChildOutcome::Kind::NotStarted:
-        ShowResponse(std::wstring(kCurlMissingMessage));
+    if (!RunCurl(CurlArguments(),
+                 CurlConfiguration(m_settings.recognitionHost.empty() ? std::wstring(kXmlHost)
+                                                                      : m_settings.recognitionHost,
+                                   requestId, m_settings.recognitionKey)))
         return;
-    case ChildOutcome::Kind::TimedOut:
-        ShowResponse(std::wstring(kServiceSilentMessage));
-        return;
-    case ChildOutcome::Kind::Exited:
-        // curl saves the body whatever the HTTP status; any other failure leaves no answer to trust, even
-        // when a file exists: it may be cut short, over the size limit, or not curl's at all.
-        if (outcome.value == kCurlAnswerTooLarge) {
-            ShowResponse(std::wstring(kUnexpectedErrorMessage));
-            return;
-        }
-        if (outcome.value != 0) {
-            ShowResponse(std::wstring(kServiceUnreachableMessage));
-            return;
-        }
-        break;
-    }
 
     RecognitionAnswer answer = ReadRecognitionAnswer(kSpeechAnswerFile);
     switch (answer.kind) {
     case RecognitionAnswer::Kind::Unreadable:
-        ShowResponse(std::wstring(kAnswerUnreadableMessage));
+        m_host.ShowResponse(std::wstring(kAnswerUnreadableMessage));
         break;
     case RecognitionAnswer::Kind::NotRecognised:
-        ShowResponse(std::wstring(kRepeatCommandMessage));
+        m_host.ShowResponse(std::wstring(kRepeatCommandMessage));
         break;
     case RecognitionAnswer::Kind::Malformed:
-        ShowResponse(std::wstring(kUnexpectedErrorMessage) + L" : " + answer.text);
+        m_host.ShowResponse(std::wstring(kUnexpectedErrorMessage) + L" : " + answer.text);
         break;
     case RecognitionAnswer::Kind::NoPhrase:
         break;

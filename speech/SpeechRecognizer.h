@@ -1,5 +1,7 @@
 #pragma once
 
+#include "speech/RecognitionRequest.h"
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -10,6 +12,7 @@ namespace malvory {
 
 struct SettingsStore;
 class ChildProcessRunner;
+class CommandHost;
 
 inline constexpr std::wstring_view kMissingKeyMessage = L"В конфигурации отсутствует ключ [opt_app_config_magickey]";
 inline constexpr std::wstring_view kAnswerUnreadableMessage =
@@ -20,6 +23,11 @@ inline constexpr std::wstring_view kCurlMissingMessage = L"Не удалось �
 inline constexpr std::wstring_view kServiceSilentMessage = L"Сервис распознавания не ответил. Попробуйте ещё раз";
 inline constexpr std::wstring_view kServiceUnreachableMessage =
     L"Нет связи с сервисом распознавания. Попробуйте ещё раз";
+inline constexpr std::wstring_view kKeyRefusedMessage =
+    L"Сервис распознавания отклонил ключ. Проверьте [opt_app_config_magickey]";
+
+// The original service, when OPT_APP_CONFIG_ASR_HOST names no other.
+inline constexpr std::wstring_view kXmlHost = L"asr.yandex.net";
 
 inline constexpr const char* kSpeechAnswerFile = "speech.xml";
 inline constexpr std::size_t kRecognitionKeyLength = 36;
@@ -35,24 +43,30 @@ std::vector<std::string> CurlArguments();
 // curl's configuration on standard input: the request address for `host` with the identifier and the key.
 std::string CurlConfiguration(const std::wstring& host, const std::wstring& requestId, const std::wstring& key);
 
-// Sends "speech.wav" to the recognition service and runs the first recognised variant as if typed.
+// Sends "speech.wav" to the configured recognition service and runs what it heard as if typed: the first
+// variant of the original protocol verbatim, the text of the JSON back ends without its sentence punctuation.
 class SpeechRecognizer {
 public:
     using CommandSink = std::function<void(const std::wstring& phrase)>;
 
-    // `execute` receives the recognised phrase; `answerWait` bounds the whole run of curl.
-    SpeechRecognizer(SettingsStore& settings, ChildProcessRunner& runner, CommandSink execute,
+    // Messages go to the host's response line; `execute` receives the recognised phrase; `answerWait` bounds
+    // the whole run of curl.
+    SpeechRecognizer(SettingsStore& settings, ChildProcessRunner& runner, CommandHost& host, CommandSink execute,
                      std::chrono::milliseconds answerWait = std::chrono::seconds(15));
 
-    // Shows one message or runs the phrase, then deletes "speech.xml" and "speech.wav" from the current
-    // directory, whatever the outcome.
+    // Shows one message or runs the phrase, then deletes "speech.wav" and the protocol's other working files
+    // from the current directory, whatever the outcome.
     void RecognizeSpeech();
 
 private:
     void SendAndRead();
+    void SendAndReadJson(RecognitionProtocol protocol);
+    // Runs curl; false after showing why its answer cannot be used.
+    bool RunCurl(const std::vector<std::string>& arguments, const std::string& configuration);
 
     SettingsStore& m_settings;
     ChildProcessRunner& m_runner;
+    CommandHost& m_host;
     CommandSink m_execute;
     std::chrono::milliseconds m_answerWait;
 };

@@ -1,6 +1,6 @@
 #include "speech/VoiceFlow.h"
 
-#include "common/Responses.h"
+#include "common/CommandHost.h"
 #include "speech/SpeechCapture.h"
 #include "speech/SpeechRecognizer.h"
 
@@ -14,12 +14,12 @@ void VoiceFlow::OnRecord(const RecordButtonState& button)
         if (m_capture.IsRecording())
             return;
         m_capture.StartCapture();
-        ShowResponse(std::wstring(kSpeakNowHint));
+        m_host.ShowResponse(std::wstring(kSpeakNowHint));
     } else if (m_capture.IsRecording()) {
         // Whatever lies under the recording's name when it could not be made afresh is not this recording,
         // and may be a link to someone's private file: it is not sent.
         if (!m_capture.StopCapture()) {
-            ShowResponse(std::wstring(kAnswerUnreadableMessage));
+            m_host.ShowResponse(std::wstring(kAnswerUnreadableMessage));
             return;
         }
         m_recognizer.RecognizeSpeech();

@@ -4,7 +4,8 @@
 
 #include "support/VoiceWorld.h"
 
-#include "common/Responses.h"
+#include "common/CommandHost.h"
+#include "common/Shell.h"
 #include "config/SettingsStore.h"
 #include "interpreter/Dispatch.h"
 #include "platform/linux/voice/AlsaCapture.h"
@@ -55,6 +56,23 @@ struct Button final : RecordButtonState {
     bool IsRecordChecked() const override { return checked; }
 };
 
+// Keeps the last reply and when it came; the recognised command opens nothing.
+class TimedHost final : public CommandHost, public Shell {
+public:
+    void ReplaceResponseLine(const std::wstring& text) override
+    {
+        replied = Clock::now();
+        reply = text;
+    }
+    void OfferToLearn(const std::wstring&) override {}
+    Shell& SystemShell() override { return *this; }
+    int Open(const std::wstring&, const std::wstring&) override { return 42; }
+    void OpenCommandPrompt() override {}
+
+    Clock::time_point replied;
+    std::wstring reply;
+};
+
 double Milliseconds(Clock::duration duration)
 {
     return std::chrono::duration<double, std::milli>(duration).count();
@@ -80,15 +98,13 @@ void StopToReply(benchmark::State& state)
     AlsaCapture device;
     TimedRunner curl;
     SpeechCapture capture(device);
-    SpeechRecognizer recognizer(settings, curl, [&](const std::wstring& phrase) { ExecuteCommand(settings, phrase); });
-    VoiceFlow flow(capture, recognizer);
+    TimedHost host;
+    SpeechRecognizer recognizer(settings, curl, host,
+                                [&](const std::wstring& phrase) { ExecuteCommand(settings, host, phrase); });
+    VoiceFlow flow(capture, recognizer, host);
     Button button;
-    Clock::time_point replied;
-    std::wstring reply;
-    BindShowResponse([&](const std::wstring& text) {
-        replied = Clock::now();
-        reply = text;
-    });
+    const Clock::time_point& replied = host.replied;
+    const std::wstring& reply = host.reply;
 
     double totalMs = 0;
     double curlMs = 0;
@@ -110,7 +126,6 @@ void StopToReply(benchmark::State& state)
     }
     state.counters["total_ms"] = benchmark::Counter(totalMs, benchmark::Counter::kAvgIterations);
     state.counters["curl_ms"] = benchmark::Counter(curlMs, benchmark::Counter::kAvgIterations);
-    BindShowResponse({});
     std::filesystem::current_path(previousFolder);
     std::filesystem::remove_all(folder);
 }

@@ -18,9 +18,12 @@ constexpr std::string_view kDefaultPath = "/usr/local/bin:/usr/bin:/bin";
 bool IsExecutableFile(const std::string& path)
 {
     struct stat info = {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    return (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+    return stat(path.c_str(), &info) == 0 && IsExecutableFile(info);
+}
+
+bool IsExecutableFile(const struct stat& info)
+{
+    return S_ISREG(info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }
 
 std::string FindProgramOnPath(const std::string& name)

@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 namespace malvory {
 
 // True for a regular file with at least one execute permission bit.
 bool IsExecutableFile(const std::string& path);
+bool IsExecutableFile(const struct stat& info);
 
 // The first executable `name` in the folders of PATH, read now; empty when none. Empty PATH entries are
 // skipped, so a bare name never runs from the current folder.

@@ -152,8 +152,7 @@ int PlatformShell::OpenTarget(const std::wstring& file, const std::vector<std::w
         // whatever happens to lie there, never the configured target.
         statError = ENOENT;
     } else if (stat(target.c_str(), &info) == 0) {
-        const bool executable = S_ISREG(info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
-        if (!executable)
+        if (!IsExecutableFile(info))
             return OpenWithHandler(target, extra, m_handlerWait);
         return StartProgram(target, target, extra);
     } else {

@@ -106,10 +106,7 @@ std::optional<std::wstring> ReadSelectionText(Window& requestor, Selection selec
                            &count, &after, &data) == Success && data && format == 8) {
         std::string bytes(reinterpret_cast<const char*>(data), count);
         if (type == XA_STRING) {
-            std::wstring latin;
-            for (unsigned char c : bytes)
-                latin.push_back(c);
-            text = latin;
+            text = DecodeLatin1(bytes);
         } else {
             text = DecodeUtf8(bytes);
         }

@@ -82,5 +82,56 @@ TEST_F(EditBufferTest, MoveToClampsToTheText)
     EXPECT_EQ(buffer.SelectedText(), L"abc");
 }
 
+// Where wchar_t is 16 bits a character above U+FFFF is a pair of units; the buffer must never stop inside
+// one, delete half of it or select half of it. The pairs are written out as units so that this runs at any
+// width.
+const std::wstring kPair = L"\xD83D\xDE00";
+const std::wstring kWithPairs = L"a" + kPair + L"b" + kPair;
+
+TEST_F(EditBufferTest, ArrowsStepOverASurrogatePair)
+{
+    Start(kWithPairs, 0);
+    const size_t right[] = {1, 3, 4, 6, 6};
+    for (const size_t expected : right) {
+        buffer.MoveRight(Extend::No);
+        EXPECT_EQ(buffer.Caret(), expected);
+    }
+    const size_t left[] = {4, 3, 1, 0, 0};
+    for (const size_t expected : left) {
+        buffer.MoveLeft(Extend::No);
+        EXPECT_EQ(buffer.Caret(), expected);
+    }
+    buffer.MoveRight(Extend::Yes);
+    buffer.MoveRight(Extend::Yes);
+    EXPECT_EQ(buffer.SelectedText(), L"a" + kPair);
+}
+
+TEST_F(EditBufferTest, DeletionTakesAWholeSurrogatePair)
+{
+    struct Row {
+        size_t caret;
+        bool backwards;
+        std::wstring left;
+    };
+    const Row rows[] = {
+        {3, true, L"ab" + kPair}, {1, false, L"ab" + kPair}, {6, true, L"a" + kPair + L"b"},
+        {4, false, L"a" + kPair + L"b"}, {4, true, L"a" + kPair + kPair},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.caret << (row.backwards ? " backspace" : " delete"));
+        Start(kWithPairs, row.caret);
+        row.backwards ? buffer.Backspace() : buffer.DeleteForward();
+        EXPECT_EQ(buffer.Text(), row.left);
+    }
+}
+
+TEST_F(EditBufferTest, APositionInsideAPairGoesToItsStart)
+{
+    Start(kWithPairs, 2);
+    EXPECT_EQ(buffer.Caret(), 1u);
+    buffer.MoveTo(5, Extend::Yes);
+    EXPECT_EQ(buffer.SelectedText(), kPair + L"b");
+}
+
 } // namespace
 } // namespace malvory

@@ -1,8 +1,8 @@
-#include "common/Responses.h"
 #include "config/ConfigFiles.h"
 #include "config/Reload.h"
 #include "config/SettingsStore.h"
 #include "support/MemoryFiles.h"
+#include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +13,14 @@ class ReloadTest : public ::testing::Test {
 protected:
     SettingsStore settings;
     test::MemoryFiles files;
-    std::vector<std::wstring> shown;
+    test::RecordingHost host;
+    std::vector<std::wstring>& shown = host.responses;
 
     void SetUp() override
     {
         LocateConfigFiles(settings, L"/m/malvory");
         files.files[L"/m/conf/xConfig.xcfg"] = "[RUN_a] = x;\n";
-        BindShowResponse([this](const std::wstring& text) { shown.push_back(text); });
     }
-    void TearDown() override { BindShowResponse(nullptr); }
 };
 
 TEST_F(ReloadTest, OnlyTheWholeReloadPhraseReloads)
@@ -32,9 +31,9 @@ TEST_F(ReloadTest, OnlyTheWholeReloadPhraseReloads)
     };
     for (const auto& [line, reloads] : lines) {
         SCOPED_TRACE(testing::PrintToString(reloads));
-        settings.runTargets.Clear();
+        settings.runTargets.Replace({});
         shown.clear();
-        auto reply = ReloadConfiguration(settings, line, files);
+        auto reply = ReloadConfiguration(settings, host, line, files);
         ASSERT_EQ(reply.has_value(), reloads);
         EXPECT_EQ(settings.runTargets.Lookup(L"a").has_value(), reloads);
         if (reloads) {
@@ -49,23 +48,23 @@ TEST_F(ReloadTest, OnlyTheWholeReloadPhraseReloads)
 TEST_F(ReloadTest, ANewPatternAppliesFromTheNextLine)
 {
     files.files[L"/m/conf/xConfig.xcfg"] = "[OPT_APP_CONFIG_UPDATECFG_ALIASES] = ^(перечитать)$;\n";
-    ASSERT_TRUE(ReloadConfiguration(settings, L"обновить", files));
-    EXPECT_FALSE(ReloadConfiguration(settings, L"обновить", files));
-    EXPECT_TRUE(ReloadConfiguration(settings, L"перечитать", files));
+    ASSERT_TRUE(ReloadConfiguration(settings, host, L"обновить", files));
+    EXPECT_FALSE(ReloadConfiguration(settings, host, L"обновить", files));
+    EXPECT_TRUE(ReloadConfiguration(settings, host, L"перечитать", files));
 }
 
 TEST_F(ReloadTest, InvalidPatternMatchesNothing)
 {
     settings.reloadPattern = L"^(обновить";
-    EXPECT_FALSE(ReloadConfiguration(settings, L"обновить", files));
-    EXPECT_FALSE(ReloadConfiguration(settings, L"^(обновить", files));
+    EXPECT_FALSE(ReloadConfiguration(settings, host, L"обновить", files));
+    EXPECT_FALSE(ReloadConfiguration(settings, host, L"^(обновить", files));
 }
 
 TEST_F(ReloadTest, MissingMainFileKeepsEverything)
 {
-    ASSERT_TRUE(ReloadConfiguration(settings, L"обновить", files));
+    ASSERT_TRUE(ReloadConfiguration(settings, host, L"обновить", files));
     files.files.clear();
-    auto reply = ReloadConfiguration(settings, L"обновить", files);
+    auto reply = ReloadConfiguration(settings, host, L"обновить", files);
     ASSERT_TRUE(reply);
     EXPECT_EQ(*reply, kSettingsNotFoundText);
     EXPECT_EQ(settings.runTargets.Lookup(L"a"), L"x");

@@ -167,6 +167,23 @@ TEST_F(ApplyTest, OptionsNeedAValue)
     EXPECT_EQ(settings.recognitionHost, L"127.0.0.1:8443");
 }
 
+TEST_F(ApplyTest, RecognitionServiceKeysHaveDefaultsAndNeedAValue)
+{
+    EXPECT_EQ(settings.recognitionProtocol, L"xml");
+    EXPECT_EQ(settings.recognitionHost, L"");
+    EXPECT_EQ(settings.recognitionFolder, L"");
+    EXPECT_EQ(settings.recognitionUrl, L"http://127.0.0.1:8080/inference");
+    EXPECT_EQ(settings.recognitionModel, L"whisper-1");
+    Apply({L"[OPT_APP_CONFIG_ASR_PROTOCOL] = whisper;", L"[opt_app_config_asr_folder] = b1g0folder;",
+           L"[OPT_APP_CONFIG_ASR_URL] = http://127.0.0.1:9000/v1/audio/transcriptions;",
+           L"[OPT_APP_CONFIG_ASR_MODEL] = Systran/faster-whisper-small;", L"[OPT_APP_CONFIG_ASR_PROTOCOL] = ;",
+           L"[OPT_APP_CONFIG_ASR_MODEL] = ;"});
+    EXPECT_EQ(settings.recognitionProtocol, L"whisper");
+    EXPECT_EQ(settings.recognitionFolder, L"b1g0folder");
+    EXPECT_EQ(settings.recognitionUrl, L"http://127.0.0.1:9000/v1/audio/transcriptions");
+    EXPECT_EQ(settings.recognitionModel, L"Systran/faster-whisper-small");
+}
+
 TEST_F(ApplyTest, AliasKeysBuildFoldedPhrases)
 {
     Apply({

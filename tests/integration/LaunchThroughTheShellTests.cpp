@@ -1,7 +1,6 @@
 // A typed line through the interpreter and the real shell open: the aliases' targets are small scripts that
 // record how they were started.
-#include "common/Responses.h"
-#include "common/Shell.h"
+#include "common/CommandHost.h"
 #include "common/Text.h"
 #include "config/ConfigFiles.h"
 #include "config/Settings.h"
@@ -22,12 +21,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The desktop's shell, with the replies recorded.
+class ShellHost final : public CommandHost {
+public:
+    void ReplaceResponseLine(const std::wstring& text) override { replies.push_back(text); }
+    void OfferToLearn(const std::wstring&) override {}
+    Shell& SystemShell() override { return shell; }
+
+    PlatformShell shell;
+    std::vector<std::wstring> replies;
+};
+
 class LaunchThroughTheShell : public ::testing::Test {
 protected:
     fs::path root = fs::temp_directory_path() / ("malvory-launch-" + std::to_string(::getpid()));
     SettingsStore settings;
-    PlatformShell shell;
-    std::vector<std::wstring> replies;
+    ShellHost host;
+    std::vector<std::wstring>& replies = host.replies;
 
     void SetUp() override
     {
@@ -49,13 +59,9 @@ protected:
             << "[RUN_нет папки] = " << tools << "/nowhere/prog;\n";
         LocateConfigFiles(settings, DecodeUtf8((root / "malvory").string()));
         ASSERT_TRUE(LoadConfiguration(settings));
-        BindShell(&shell);
-        BindShowResponse([this](const std::wstring& text) { replies.push_back(text); });
     }
     void TearDown() override
     {
-        BindShell(nullptr);
-        BindShowResponse(nullptr);
         fs::remove_all(root);
     }
 
@@ -74,9 +80,9 @@ protected:
 
 TEST_F(LaunchThroughTheShell, StartsTargetsWithTheirParametersAndNoShell)
 {
-    ExecuteCommand(settings, L"Открыть Блокнот");
-    ExecuteCommand(settings, L"остановить мой браузер");
-    ExecuteCommand(settings, L"открыть мои документы");
+    ExecuteCommand(settings, host, L"Открыть Блокнот");
+    ExecuteCommand(settings, host, L"остановить мой браузер");
+    ExecuteCommand(settings, host, L"открыть мои документы");
     EXPECT_EQ(replies, (std::vector<std::wstring>{L"Открываю блокнот ...", L"Останавливаю Ваш браузер ...",
                                                   L"Открываю Ваши документы ..."}));
     EXPECT_EQ(Arguments("app.exe"), (std::vector<std::string>{"-x", "two words", "$HOME"}));
@@ -86,8 +92,8 @@ TEST_F(LaunchThroughTheShell, StartsTargetsWithTheirParametersAndNoShell)
 
 TEST_F(LaunchThroughTheShell, MissingTargetsGiveTheShellErrors)
 {
-    ExecuteCommand(settings, L"открыть пропажа");
-    ExecuteCommand(settings, L"открыть нет папки");
+    ExecuteCommand(settings, host, L"открыть пропажа");
+    ExecuteCommand(settings, host, L"открыть нет папки");
     EXPECT_EQ(replies, (std::vector<std::wstring>{L"The specified file was not found ...",
                                                   L"The specified path was not found ..."}));
 }

@@ -2,7 +2,7 @@
 #include "config/Settings.h"
 #include "config/SettingsStore.h"
 #include "interpreter/Completion.h"
-#include "support/RecordingShell.h"
+#include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ TEST(SplitFirstWord, NeedsASpaceAfterTheFirstCharacter)
 class CompletionTest : public ::testing::Test {
 protected:
     SettingsStore settings;
-    test::RecordingShell shell;
+    test::RecordingHost host;
     void SetUp() override
     {
         ApplyConfigLines(settings, {L"[RUN_блокнот] = a;", L"[RUN_браузер] = b;", L"[RUN_калькулятор] = c;",
@@ -57,10 +57,10 @@ TEST_F(CompletionTest, ListsMatchingAliasesAndRemembersTheFirst)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(EncodeUtf8(row.typed));
-        shell.responses.clear();
+        host.responses.clear();
         settings.completion = L"stale";
-        SuggestCompletion(settings, row.typed);
-        EXPECT_EQ(shell.responses, std::vector<std::wstring>{row.shown});
+        SuggestCompletion(settings, host, row.typed);
+        EXPECT_EQ(host.responses, std::vector<std::wstring>{row.shown});
         EXPECT_EQ(settings.completion, row.completion);
     }
 }
@@ -70,10 +70,10 @@ TEST_F(CompletionTest, OtherTextEmptiesTheLineAndKeepsTheCompletion)
     const wchar_t* typed[] = {L"открыть", L"открыть ", L"поиск ко", L"привет мир", L""};
     for (const wchar_t* text : typed) {
         SCOPED_TRACE(EncodeUtf8(text));
-        shell.responses.clear();
+        host.responses.clear();
         settings.completion = L"открыть блокнот";
-        SuggestCompletion(settings, text);
-        EXPECT_EQ(shell.responses, std::vector<std::wstring>{L""});
+        SuggestCompletion(settings, host, text);
+        EXPECT_EQ(host.responses, std::vector<std::wstring>{L""});
         EXPECT_EQ(settings.completion, L"открыть блокнот");
     }
 }

@@ -4,14 +4,14 @@
 #include "config/SettingsStore.h"
 #include "interpreter/Dispatch.h"
 #include "support/MemoryFiles.h"
-#include "support/RecordingShell.h"
+#include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
 namespace malvory {
 namespace {
 
-using Call = test::RecordingShell::Call;
+using Call = test::RecordingHost::Call;
 
 TEST(ListContains, ComparesFoldedWholeWords)
 {
@@ -34,7 +34,7 @@ TEST(ListContains, ComparesFoldedWholeWords)
 class DispatchTest : public ::testing::Test {
 protected:
     SettingsStore settings;
-    test::RecordingShell shell;
+    test::RecordingHost host;
     test::MemoryFiles files;
 
     void SetUp() override
@@ -46,7 +46,7 @@ protected:
                                                "[SEARCH_main_search] = https://find.example/?q=%search_word%;\n";
         ASSERT_TRUE(LoadConfiguration(settings, files));
     }
-    CommandBranch Execute(const std::wstring& line) { return ExecuteCommand(settings, line, files); }
+    CommandBranch Execute(const std::wstring& line) { return ExecuteCommand(settings, host, line, files); }
 };
 
 TEST_F(DispatchTest, ClassifiesLinesInDispatchOrder)
@@ -78,13 +78,13 @@ TEST_F(DispatchTest, ClassifiesLinesInDispatchOrder)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(EncodeUtf8(row.line));
-        shell.responses.clear();
+        host.responses.clear();
         EXPECT_EQ(Execute(row.line), row.branch);
         if (row.branch != CommandBranch::Reload) {
-            ASSERT_EQ(shell.responses.size(), 1u);
+            ASSERT_EQ(host.responses.size(), 1u);
         }
         if (row.reply) {
-            EXPECT_EQ(shell.responses.back(), row.reply);
+            EXPECT_EQ(host.responses.back(), row.reply);
         }
         EXPECT_EQ(settings.lastCommand, row.lastCommand);
     }
@@ -96,19 +96,19 @@ TEST_F(DispatchTest, LaunchesWhatTheTablesName)
     Execute(L"stop мой браузер");
     Execute(L"search Cats");
     Execute(L"cmd");
-    EXPECT_EQ(shell.calls, (std::vector<Call>{{L"/t/app.exe", L""},
+    EXPECT_EQ(host.calls, (std::vector<Call>{{L"/t/app.exe", L""},
                                               {L"/t/kill.exe", L"-b"},
                                               {L"https://find.example/?q=cats", L""}}));
-    EXPECT_EQ(shell.commandPrompts, 1);
+    EXPECT_EQ(host.commandPrompts, 1);
 }
 
 TEST_F(DispatchTest, BlankLinesChangeNothing)
 {
     Execute(L"открыть блокнот");
-    shell.responses.clear();
+    host.responses.clear();
     for (const wchar_t* line : {L"", L"   ", L" \t \r\n"}) {
         EXPECT_EQ(Execute(line), CommandBranch::Ignored);
-        EXPECT_TRUE(shell.responses.empty());
+        EXPECT_TRUE(host.responses.empty());
         EXPECT_EQ(settings.lastCommand, L"открыть блокнот");
     }
 }
@@ -118,7 +118,7 @@ TEST_F(DispatchTest, OnlyAVerbPhraseOffersToLearn)
     Execute(L"run nosuchthing");
     Execute(L"nosuchthing");
     Execute(L"открыть\tчто-то");
-    EXPECT_EQ(shell.offers, std::vector<std::wstring>{L"nosuchthing"});
+    EXPECT_EQ(host.offers, std::vector<std::wstring>{L"nosuchthing"});
 }
 
 TEST_F(DispatchTest, EarlierTestsWinOverLaterOnes)

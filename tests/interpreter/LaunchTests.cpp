@@ -2,14 +2,14 @@
 #include "config/Settings.h"
 #include "config/SettingsStore.h"
 #include "interpreter/Launch.h"
-#include "support/RecordingShell.h"
+#include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
 namespace malvory {
 namespace {
 
-using Call = test::RecordingShell::Call;
+using Call = test::RecordingHost::Call;
 
 struct SplitCase {
     const wchar_t* target;
@@ -30,9 +30,9 @@ TEST(LaunchTarget, SplitsFileAndParametersAtTheFirstExe)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(EncodeUtf8(c.target));
-        test::RecordingShell shell;
-        EXPECT_EQ(LaunchTarget(c.target, L"цель", LaunchKind::Launch), L"Открываю цель ...");
-        EXPECT_EQ(shell.calls, std::vector<Call>{c.opened});
+        test::RecordingHost host;
+        EXPECT_EQ(LaunchTarget(host, c.target, L"цель", LaunchKind::Launch), L"Открываю цель ...");
+        EXPECT_EQ(host.calls, std::vector<Call>{c.opened});
     }
 }
 
@@ -59,16 +59,16 @@ TEST(LaunchTarget, RepliesPolitelyOrWithTheShellError)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.result);
-        test::RecordingShell shell;
-        shell.result = row.result;
-        EXPECT_EQ(LaunchTarget(L"target", row.argument, row.kind), row.reply);
+        test::RecordingHost host;
+        host.result = row.result;
+        EXPECT_EQ(LaunchTarget(host, L"target", row.argument, row.kind), row.reply);
     }
 }
 
 class SearchTest : public ::testing::Test {
 protected:
     SettingsStore settings;
-    test::RecordingShell shell;
+    test::RecordingHost host;
     void Engines(std::vector<std::wstring> lines) { ApplyConfigLines(settings, lines); }
 };
 
@@ -101,9 +101,9 @@ TEST_F(SearchTest, ChoosesTheFirstMatchingEngineInKeyOrder)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(EncodeUtf8(row.argument));
-        shell.calls.clear();
-        EXPECT_EQ(OpenSearch(settings, row.argument), row.reply);
-        EXPECT_EQ(shell.calls, (std::vector<Call>{{row.opened, L""}}));
+        host.calls.clear();
+        EXPECT_EQ(OpenSearch(host, settings, row.argument), row.reply);
+        EXPECT_EQ(host.calls, (std::vector<Call>{{row.opened, L""}}));
     }
 }
 
@@ -111,20 +111,20 @@ TEST_F(SearchTest, ChoosesTheFirstMatchingEngineInKeyOrder)
 TEST_F(SearchTest, ProgramTemplateGetsTheWordsAsTyped)
 {
     Engines({L"[SEARCH_docs] = firefox file:///usr/share/doc/%search_word%;"});
-    EXPECT_EQ(OpenSearch(settings, L"docs c++ --profile /tmp/x"),
+    EXPECT_EQ(OpenSearch(host, settings, L"docs c++ --profile /tmp/x"),
               L"Открываю поиск по запросу \"c++ --profile /tmp/x\" ...");
-    EXPECT_EQ(shell.calls, (std::vector<Call>{{L"firefox file:///usr/share/doc/c++ --profile /tmp/x", L""}}));
+    EXPECT_EQ(host.calls, (std::vector<Call>{{L"firefox file:///usr/share/doc/c++ --profile /tmp/x", L""}}));
 }
 
 TEST_F(SearchTest, WithoutATemplateNothingOpens)
 {
-    EXPECT_EQ(OpenSearch(settings, L"котики"), L"Ошибка при запуске поиска");
+    EXPECT_EQ(OpenSearch(host, settings, L"котики"), L"Ошибка при запуске поиска");
     Engines({L"[SEARCH_карты] = https://maps.example/%search_word%;", L"[SEARCH_пусто] = ;"});
-    EXPECT_EQ(OpenSearch(settings, L"котики"), L"Ошибка при запуске поиска");
-    EXPECT_TRUE(shell.calls.empty());
+    EXPECT_EQ(OpenSearch(host, settings, L"котики"), L"Ошибка при запуске поиска");
+    EXPECT_TRUE(host.calls.empty());
     // A failed open still gets the search reply: its result is not examined.
-    shell.result = 2;
-    EXPECT_EQ(OpenSearch(settings, L"карты"), L"Открываю поиск ...");
+    host.result = 2;
+    EXPECT_EQ(OpenSearch(host, settings, L"карты"), L"Открываю поиск ...");
 }
 
 } // namespace

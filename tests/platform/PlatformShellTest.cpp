@@ -290,14 +290,12 @@ TEST_F(PlatformShellTest, SearchWordsStayInsideTheirArgument)
          {"--title", "x y", "q=it's \"a\" $home \\ 'b", "--", "it's \"a\" $home \\ 'b"}},
     };
     // clang-format on
-    BindShell(&m_shell);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
         fs::remove(RecordPath(m_folder / c.recorder));
-        (void)OpenSearch(settings, DecodeUtf8(c.argument));
+        (void)OpenSearch(m_shell, settings, DecodeUtf8(c.argument));
         EXPECT_EQ(WaitForRecord(m_folder / c.recorder), c.arguments);
     }
-    BindShell(nullptr);
 }
 
 struct PromptCase {

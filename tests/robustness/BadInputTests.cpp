@@ -7,7 +7,7 @@
 #include "config/SettingsStore.h"
 #include "interpreter/Dispatch.h"
 #include "support/MemoryFiles.h"
-#include "support/RecordingShell.h"
+#include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -108,13 +108,13 @@ TEST_F(BadConfigurationTest, PatternsThatAreNotPatternsAreNoPhrases)
     Write(L"xConfig.xcfg", "[OPT_APP_CONFIG_UPDATECFG_ALIASES] = ^(обновить;\n[run_aliases] = open|((;\n"
                            "[search_aliases] = [;\n[RUN_x] = /bin/x;\n");
     ASSERT_TRUE(Load());
-    test::RecordingShell shell;
+    test::RecordingHost host;
     const wchar_t* lines[] = {L"обновить", L"^(обновить", L"open x", L"(( x", L"[ x"};
     for (const wchar_t* line : lines) {
         SCOPED_TRACE(EncodeUtf8(line));
-        EXPECT_EQ(ExecuteCommand(settings, line, files), CommandBranch::Unknown);
+        EXPECT_EQ(ExecuteCommand(settings, host, line, files), CommandBranch::Unknown);
     }
-    EXPECT_TRUE(shell.calls.empty());
+    EXPECT_TRUE(host.calls.empty());
 }
 
 namespace fs = std::filesystem;

@@ -2,11 +2,15 @@
 
 #include "config/SettingsStore.h"
 #include "platform/ChildProcess.h"
+#include "speech/RecognitionRequest.h"
+#include "speech/Resampler.h"
 #include "speech/SpeechRecognizer.h"
+#include "speech/WaveFile.h"
 
 #include <boost/regex.hpp>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ctime>
 #include <optional>
 #include <set>
@@ -31,6 +35,10 @@ public:
     std::string input;
     std::chrono::milliseconds limit{};
     std::string sentRecording;
+    // The JSON back ends: the saved answer's name, the saved response headers, and the body curl found.
+    std::string answerPath = "speech.xml";
+    std::optional<std::string> headers;
+    std::string sentBody;
 
     ChildOutcome Run(const std::string& requested, const std::vector<std::string>& given, const std::string& stdinText,
                      std::chrono::milliseconds wait) override
@@ -41,8 +49,14 @@ public:
         input = stdinText;
         limit = wait;
         sentRecording = ReadBytes("speech.wav");
+        for (const char* body : {"speech.pcm", "speech-16k.wav"}) {
+            if (std::filesystem::exists(body))
+                sentBody = ReadBytes(body);
+        }
         if (answer)
-            WriteBytes("speech.xml", *answer);
+            WriteBytes(answerPath, *answer);
+        if (headers)
+            WriteBytes("speech.head", *headers);
         return outcome;
     }
 };
@@ -70,7 +84,7 @@ protected:
     SettingsStore settings;
     FakeCurl curl;
     std::vector<std::wstring> executed;
-    SpeechRecognizer recognizer{settings, curl, [this](const std::wstring& phrase) { executed.push_back(phrase); },
+    SpeechRecognizer recognizer{settings, curl, host, [this](const std::wstring& phrase) { executed.push_back(phrase); },
                                 std::chrono::milliseconds(1234)};
 };
 
@@ -215,6 +229,263 @@ TEST(RandomDigits, RepeatsWithinOneSecondBecauseTheSeedIsTheTime)
         }
     }
     FAIL() << "the clock ticked between every pair of calls";
+}
+
+} // namespace
+} // namespace malvory
+
+namespace malvory {
+namespace {
+
+TEST(ChosenProtocol, NamesTheTwoNewBackEndsAndReadsEverythingElseAsTheOriginal)
+{
+    struct Row {
+        const wchar_t* value;
+        RecognitionProtocol protocol;
+    };
+    const Row rows[] = {
+        {L"xml", RecognitionProtocol::Xml},           {L"speechkit", RecognitionProtocol::SpeechKit},
+        {L"SpeechKit", RecognitionProtocol::SpeechKit}, {L"whisper", RecognitionProtocol::Whisper},
+        {L"WHISPER", RecognitionProtocol::Whisper},   {L"", RecognitionProtocol::Xml},
+        {L"whisper.cpp", RecognitionProtocol::Xml},   {L"yandex", RecognitionProtocol::Xml},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(EncodeUtf8(row.value));
+        EXPECT_EQ(ChosenProtocol(row.value), row.protocol);
+    }
+}
+
+TEST(SpeechKitRequest, SendsTheLpcmBodyWithTheKeyInAHeaderOnStandardInput)
+{
+    const std::vector<std::string> arguments = {
+        "-X", "POST", "-H", "Content-Type: application/octet-stream", "--data-binary", "@speech.pcm", "--proto",
+        "=https", "-o", "speech.json", "-D", "speech.head", "--max-filesize", "1048576", "--config", "-"};
+    struct Row {
+        const char* name;
+        std::wstring host;
+        std::wstring folder;
+        std::wstring key;
+        std::string configuration;
+    };
+    const Row rows[] = {
+        {"CloudHostWithoutFolder", L"", L"", L"AQVN1-key",
+         "globoff\nurl = \"https://stt.api.cloud.yandex.net/speech/v1/stt:recognize?lang=ru-RU&topic=general"
+         "&format=lpcm&sampleRateHertz=16000\"\nheader = \"Authorization: Api-Key AQVN1-key\"\n"},
+        {"OwnHostAndFolder", L"127.0.0.1:8443", L"b1g&x y", L"k\"\\",
+         "globoff\nurl = \"https://127.0.0.1:8443/speech/v1/stt:recognize?lang=ru-RU&topic=general"
+         "&format=lpcm&sampleRateHertz=16000&folderId=b1g%26x%20y\"\nheader = \"Authorization: Api-Key k\\\"\\\\\"\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CurlRequest request = SpeechKitRequest(row.host, row.folder, row.key);
+        EXPECT_EQ(request.arguments, arguments);
+        EXPECT_EQ(request.configuration, row.configuration);
+    }
+}
+
+TEST(WhisperRequest, SpeaksWhisperCppOrTheOpenAiFormByThePath)
+{
+    const std::vector<std::string> arguments = {
+        "-F", "file=@speech-16k.wav;type=audio/wav", "-F", "language=ru", "-F", "response_format=json", "--proto",
+        "=http,https", "-o", "speech.json", "-D", "speech.head", "--max-filesize", "1048576", "--config", "-"};
+    struct Row {
+        const char* name;
+        std::wstring url;
+        std::wstring key;
+        std::string configuration;
+    };
+    const Row rows[] = {
+        {"WhisperCppWithoutKey", L"http://127.0.0.1:8080/inference", L"",
+         "globoff\nurl = \"http://127.0.0.1:8080/inference\"\n"},
+        {"WhisperCppWithKey", L"http://h/inference", L"secret",
+         "globoff\nurl = \"http://h/inference\"\nheader = \"Authorization: Bearer secret\"\n"},
+        {"OpenAiForm", L"http://127.0.0.1:8000/v1/audio/transcriptions", L"",
+         "globoff\nurl = \"http://127.0.0.1:8000/v1/audio/transcriptions\"\nform-string = \"model=@m<\"\n"},
+        {"OpenAiFormWithQueryAndKey", L"https://h/api/v1/audio/transcriptions?x=1", L"sk",
+         "globoff\nurl = \"https://h/api/v1/audio/transcriptions?x=1\"\nform-string = \"model=@m<\"\n"
+         "header = \"Authorization: Bearer sk\"\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CurlRequest request = WhisperRequest(row.url, L"@m<", row.key);
+        EXPECT_EQ(request.arguments, arguments);
+        EXPECT_EQ(request.configuration, row.configuration);
+    }
+}
+
+TEST(IsOpenAiTranscriptionAddress, LooksAtThePathOnly)
+{
+    struct Row {
+        const wchar_t* url;
+        bool openAi;
+    };
+    const Row rows[] = {
+        {L"http://127.0.0.1:8000/v1/audio/transcriptions", true},
+        {L"https://api.example/openai/v1/audio/transcriptions", true},
+        {L"http://h/v1/audio/transcriptions?model=x#top", true},
+        {L"http://127.0.0.1:8080/inference", false},
+        {L"http://h/v1/audio/transcriptions/", false},
+        {L"http://h/v1/audio/translations", false},
+        {L"http://h/inference?next=/v1/audio/transcriptions", false},
+        {L"http://v1/audio/transcriptions", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(EncodeUtf8(row.url));
+        EXPECT_EQ(IsOpenAiTranscriptionAddress(row.url), row.openAi);
+    }
+}
+
+struct JsonCase {
+    const char* name;
+    RecognitionProtocol protocol;
+    std::wstring key;
+    ChildOutcome outcome;
+    std::optional<std::string> headers;
+    std::optional<std::string> answer;
+    int curlCalls;
+    std::vector<std::wstring> responses;
+    std::vector<std::wstring> executed;
+};
+
+const std::string kOk = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n";
+const std::string kUnauthorized = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 401 Unauthorized\r\n\r\n";
+const std::wstring kUnexpected = L"Непредвиденная ошибка. Попробуйте ещё раз : ";
+constexpr auto kSk = RecognitionProtocol::SpeechKit;
+constexpr auto kWh = RecognitionProtocol::Whisper;
+
+const JsonCase kJsonCases[] = {
+    {"SpeechKitPhrase", kSk, kGoodKey, {K::Exited, 0}, kOk, R"({"result":"открыть блокнот"})", 1, {},
+     {L"открыть блокнот"}},
+    {"WhisperPhrase", kWh, L"0", {K::Exited, 0}, kOk, R"({"text":" Открыть браузер."})", 1, {},
+     {L"Открыть браузер"}},
+    {"SpeechKitAnyNonEmptyKey", kSk, L"short", {K::Exited, 0}, kOk, R"({"result":"«Который час?»"})", 1, {},
+     {L"Который час"}},
+    {"SpeechKitWithoutKey", kSk, L"0", {K::Exited, 0}, kOk, R"({"result":"x"})", 0,
+     {L"В конфигурации отсутствует ключ [opt_app_config_magickey]"}, {}},
+    {"EmptyResult", kSk, kGoodKey, {K::Exited, 0}, kOk, R"({"result":""})", 1, {L"Повторите команду"}, {}},
+    {"OnlyPunctuation", kWh, L"", {K::Exited, 0}, kOk, R"({"text":" ..."})", 1, {L"Повторите команду"}, {}},
+    {"ServiceError", kSk, kGoodKey, {K::Exited, 0}, "HTTP/1.1 400 Bad Request\r\n\r\n",
+     R"({"error_code":"BAD_REQUEST","error_message":"audio should be less than 30s"})", 1,
+     {kUnexpected + L"audio should be less than 30s"}, {}},
+    {"KeyRefused401", kSk, kGoodKey, {K::Exited, 0}, kUnauthorized,
+     R"({"error_code":"UNAUTHORIZED","error_message":"Unknown api key"})", 1,
+     {L"Сервис распознавания отклонил ключ. Проверьте [opt_app_config_magickey]"}, {}},
+    {"KeyRefused403", kWh, L"sk-1", {K::Exited, 0}, "HTTP/2 403 \r\n\r\n", "Forbidden", 1,
+     {L"Сервис распознавания отклонил ключ. Проверьте [opt_app_config_magickey]"}, {}},
+    {"NotJson", kWh, L"", {K::Exited, 0}, "HTTP/1.1 502 Bad Gateway\r\n\r\n", "<html>\n<h1>502 Bad Gateway</h1>\n", 1,
+     {kUnexpected + L"<h1>502 Bad Gateway</h1>"}, {}},
+    {"AnswerOverTheSizeLimit", kWh, L"", {K::Exited, 63}, kOk, R"({"text":"x"})", 1,
+     {L"Непредвиденная ошибка. Попробуйте ещё раз"}, {}},
+    {"ServiceNeverAnswers", kSk, kGoodKey, {K::TimedOut, 0}, std::nullopt, std::nullopt, 1,
+     {L"Сервис распознавания не ответил. Попробуйте ещё раз"}, {}},
+    {"ServiceUnreachable", kWh, L"", {K::Exited, 7}, std::nullopt, R"({"text":"x"})", 1,
+     {L"Нет связи с сервисом распознавания. Попробуйте ещё раз"}, {}},
+    {"CurlCannotStart", kSk, kGoodKey, {K::NotStarted, 2}, std::nullopt, std::nullopt, 1,
+     {L"Не удалось запустить curl. Установите curl и повторите команду"}, {}},
+    {"NoAnswerFile", kWh, L"", {K::Exited, 0}, kOk, std::nullopt, 1,
+     {L"Ошибка при записи команды. Возможно нет связи с микрофоном"}, {}},
+};
+
+// 0.1 s of a 440 Hz tone, as the capture writes it.
+std::string CapturedRecording()
+{
+    std::vector<std::uint8_t> samples;
+    for (int i = 0; i < 4410; ++i) {
+        const auto value = static_cast<std::int16_t>(8000 * std::sin(i * 2 * 3.14159265 * 440 / 44100));
+        for (int channel = 0; channel < 2; ++channel) {
+            samples.push_back(static_cast<std::uint8_t>(value));
+            samples.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(value) >> 8));
+        }
+    }
+    const auto header = EncodeWaveHeader(WaveFormat{}, static_cast<std::uint32_t>(samples.size()));
+    return std::string(header.begin(), header.end()) + std::string(samples.begin(), samples.end());
+}
+
+std::string LittleEndian(const std::vector<std::int16_t>& samples)
+{
+    std::string bytes;
+    for (const std::int16_t sample : samples) {
+        bytes.push_back(static_cast<char>(sample & 0xFF));
+        bytes.push_back(static_cast<char>((static_cast<std::uint16_t>(sample) >> 8) & 0xFF));
+    }
+    return bytes;
+}
+
+TEST_F(SpeechRecognizerTest, JsonBackEndsShowOneMessageOrRunTheCleanedPhraseAndRemoveTheirFiles)
+{
+    for (const auto& c : kJsonCases) {
+        SCOPED_TRACE(c.name);
+        settings.recognitionProtocol = c.protocol == kSk ? L"speechkit" : L"whisper";
+        settings.recognitionKey = c.key;
+        curl = FakeCurl{};
+        curl.outcome = c.outcome;
+        curl.answerPath = "speech.json";
+        curl.answer = c.answer;
+        curl.headers = c.headers;
+        responses.clear();
+        executed.clear();
+        WriteBytes("speech.wav", CapturedRecording());
+        recognizer.RecognizeSpeech();
+        EXPECT_EQ(curl.calls, c.curlCalls);
+        EXPECT_EQ(responses, c.responses);
+        EXPECT_EQ(executed, c.executed);
+        for (const char* file : {"speech.wav", "speech.pcm", "speech-16k.wav", "speech.json", "speech.head"})
+            EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    }
+}
+
+TEST_F(SpeechRecognizerTest, JsonBackEndsSendTheRecordingAt16KilohertzMono)
+{
+    const std::string recording = CapturedRecording();
+    const std::vector<std::uint8_t> captured(recording.begin() + 46, recording.end());
+    const std::string expected = LittleEndian(ResampleForRecognition(captured));
+    ASSERT_EQ(expected.size(), 1600u * 2);
+    const WaveFormat mono16k{1, 1, 16000, 32000, 2, 16, 0};
+    const auto header = EncodeWaveHeader(mono16k, static_cast<std::uint32_t>(expected.size()));
+
+    struct Row {
+        const wchar_t* protocol;
+        std::string body;
+    };
+    const Row rows[] = {{L"speechkit", expected}, {L"whisper", std::string(header.begin(), header.end()) + expected}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(EncodeUtf8(row.protocol));
+        settings.recognitionProtocol = row.protocol;
+        curl = FakeCurl{};
+        curl.answerPath = "speech.json";
+        curl.answer = R"({"result":"x","text":"x"})";
+        WriteBytes("speech.wav", recording);
+        recognizer.RecognizeSpeech();
+        EXPECT_EQ(curl.sentBody, row.body);
+        EXPECT_EQ(curl.limit, std::chrono::milliseconds(1234));
+    }
+}
+
+TEST_F(SpeechRecognizerTest, JsonBackEndsNeverReadAnAnswerOrStatusLeftFromBefore)
+{
+    for (const char* planted : {"speech.json/planted", "speech.head/planted"}) {
+        SCOPED_TRACE(planted);
+        std::filesystem::create_directories(planted);
+        settings.recognitionProtocol = L"whisper";
+        curl = FakeCurl{};
+        responses.clear();
+        WriteBytes("speech.wav", CapturedRecording());
+        recognizer.RecognizeSpeech();
+        EXPECT_EQ(curl.calls, 0);
+        EXPECT_EQ(responses,
+                  std::vector<std::wstring>{L"Ошибка при записи команды. Возможно нет связи с микрофоном"});
+        std::filesystem::remove_all(std::filesystem::path(planted).parent_path());
+    }
+}
+
+// The original protocol keeps its own host and files even when the new keys are set.
+TEST_F(SpeechRecognizerTest, OriginalProtocolUsesItsOwnHostUnlessOneIsSet)
+{
+    settings.recognitionProtocol = L"anything";
+    settings.recognitionFolder = L"folder";
+    Recognize();
+    EXPECT_EQ(curl.arguments, CurlArguments());
+    EXPECT_TRUE(curl.input.starts_with("globoff\nurl = \"https://asr.yandex.net/asr_xml?uuid=")) << curl.input;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Responses.h"
+#include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 namespace malvory::testing {
 
-// Runs each test in a fresh empty current directory, where the working files appear, and records every
-// reply; both are put back afterwards.
+// Runs each test in a fresh empty current directory, where the working files appear, and puts it back
+// afterwards; the host records every reply.
 class SpeechDirectoryTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -23,11 +23,9 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_folder = pattern;
         std::filesystem::current_path(m_folder);
-        BindShowResponse([this](const std::wstring& text) { responses.push_back(text); });
     }
     void TearDown() override
     {
-        BindShowResponse({});
         std::filesystem::current_path(m_previous);
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
@@ -35,7 +33,8 @@ protected:
 
     const std::filesystem::path& Folder() const { return m_folder; }
 
-    std::vector<std::wstring> responses;
+    test::RecordingHost host;
+    std::vector<std::wstring>& responses = host.responses;
 
 private:
     std::filesystem::path m_previous;

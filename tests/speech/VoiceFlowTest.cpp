@@ -56,8 +56,8 @@ protected:
     CountingCapture device;
     CountingCurl curl;
     SpeechCapture capture{device};
-    SpeechRecognizer recognizer{settings, curl, [](const std::wstring&) {}};
-    VoiceFlow flow{capture, recognizer};
+    SpeechRecognizer recognizer{settings, curl, host, [](const std::wstring&) {}};
+    VoiceFlow flow{capture, recognizer, host};
     Button button;
 };
 

@@ -64,9 +64,9 @@ protected:
     AlsaCapture device;
     LinuxChildProcessRunner curl;
     SpeechCapture capture{device};
-    SpeechRecognizer recognizer{settings, curl,
-                                [this](const std::wstring& phrase) { ExecuteCommand(settings, phrase); }, 3s};
-    VoiceFlow flow{capture, recognizer};
+    SpeechRecognizer recognizer{settings, curl, host,
+                                [this](const std::wstring& phrase) { ExecuteCommand(settings, host, phrase); }, 3s};
+    VoiceFlow flow{capture, recognizer, host};
     Button button;
 };
 
@@ -145,6 +145,136 @@ TEST_F(VoiceIntegrationTest, MissingCurlIsReported)
     g_world->Answer(kKey, kVariantAnswer);
     Speak(100ms);
     EXPECT_EQ(responses.back(), L"Не удалось запустить curl. Установите curl и повторите команду");
+}
+
+// The JSON back ends against their local stand-ins: the cloud over HTTPS with the test certificate, a
+// transcription server over plain HTTP.
+class JsonVoiceIntegrationTest : public VoiceIntegrationTest {};
+
+const std::string kServerKey = "sk-local-7f3e9a1c5b";
+const std::wstring kReply = L"Команды \"привет мир\" не существует";
+const std::wstring kRefused = L"Сервис распознавания отклонил ключ. Проверьте [opt_app_config_magickey]";
+const std::wstring kUnexpected = L"Непредвиденная ошибка. Попробуйте ещё раз : ";
+
+enum class Service { Cloud, Server, OpenAi };
+
+struct JsonCase {
+    const char* name;
+    Service service;
+    std::string key;    // configured; "0" is the placeholder that stands for none
+    std::string folder;
+    std::string answer;
+    int status;
+    bool silent;
+    std::wstring message; // the last line shown
+};
+
+const JsonCase kJsonCases[] = {
+    {"CloudPhraseWithPunctuationAndCapitals", Service::Cloud, kKey, "", R"({"result":"Привет мир."})", 200, false,
+     kReply},
+    {"CloudWithFolder", Service::Cloud, kKey, "b1g4c2a9e7", R"({"result":"привет мир"})", 200, false, kReply},
+    {"WhisperCppWithoutKey", Service::Server, "0", "", R"({"text":" Привет мир!"})", 200, false, kReply},
+    {"WhisperCppWithKey", Service::Server, kServerKey, "", R"({"text":"Привет мир?"})", 200, false, kReply},
+    {"OpenAiFormWithKey", Service::OpenAi, kServerKey, "", R"({"text":"«Привет мир…»"})", 200, false, kReply},
+    {"CloudEmptyResult", Service::Cloud, kKey, "", R"({"result":""})", 200, false, L"Повторите команду"},
+    {"ServerEmptyText", Service::Server, "0", "", R"({"text":""})", 200, false, L"Повторите команду"},
+    {"CloudErrorJson", Service::Cloud, kKey, "", R"({"error_code":"BAD_REQUEST","error_message":"audio is empty"})",
+     400, false, kUnexpected + L"audio is empty"},
+    {"ServerErrorJson", Service::OpenAi, "0", "", R"({"error":{"message":"model not found"}})", 404, false,
+     kUnexpected + L"model not found"},
+    {"Cloud401", Service::Cloud, kKey, "", R"({"error_code":"UNAUTHORIZED","error_message":"Unknown api key"})",
+     401, false, kRefused},
+    {"Cloud403", Service::Cloud, kKey, "", R"({"error_code":"PERMISSION_DENIED"})", 403, false, kRefused},
+    {"OpenAi401", Service::OpenAi, kServerKey, "", R"({"error":{"message":"Incorrect API key"}})", 401, false,
+     kRefused},
+    {"CloudNotJson", Service::Cloud, kKey, "", "<html>\n<h1>502 Bad Gateway</h1>\n", 502, false,
+     kUnexpected + L"<h1>502 Bad Gateway</h1>"},
+    {"ServerNotJson", Service::Server, "0", "", "Internal Server Error\n", 500, false,
+     kUnexpected + L"Internal Server Error"},
+    {"CloudSilent", Service::Cloud, kKey, "", "", 200, true, L"Сервис распознавания не ответил. Попробуйте ещё раз"},
+    {"ServerSilent", Service::Server, "0", "", "", 200, true, L"Сервис распознавания не ответил. Попробуйте ещё раз"},
+};
+
+void Configure(SettingsStore& settings, Service service, const std::string& key, const std::string& folder)
+{
+    settings.recognitionKey = std::wstring(key.begin(), key.end());
+    settings.recognitionFolder = std::wstring(folder.begin(), folder.end());
+    if (service == Service::Cloud) {
+        settings.recognitionProtocol = L"speechkit";
+        settings.recognitionHost = L"127.0.0.1:" + std::to_wstring(g_world->CloudPort());
+    } else {
+        settings.recognitionProtocol = L"whisper";
+        settings.recognitionUrl = L"http://127.0.0.1:" + std::to_wstring(g_world->ServerPort()) +
+                                  (service == Service::OpenAi ? L"/v1/audio/transcriptions" : L"/inference");
+    }
+}
+
+testing::JsonStubControl Control(Service service, const std::string& key, const std::string& folder)
+{
+    testing::JsonStubControl control;
+    control.key = key == "0" ? "" : key;
+    control.folder = folder;
+    control.path = service == Service::OpenAi ? "/v1/audio/transcriptions" : "/inference";
+    return control;
+}
+
+TEST_F(JsonVoiceIntegrationTest, SpokenCommandReachesTheServiceAt16KilohertzAndRunsOrShowsOneMessage)
+{
+    for (const auto& c : kJsonCases) {
+        SCOPED_TRACE(c.name);
+        Configure(settings, c.service, c.key, c.folder);
+        testing::JsonStubControl control = Control(c.service, c.key, c.folder);
+        control.answer = c.answer;
+        control.status = c.status;
+        control.silent = c.silent;
+        g_world->AnswerJson(control);
+        g_world->ClearRequests();
+        responses.clear();
+        Speak(1200ms);
+        ASSERT_FALSE(responses.empty());
+        EXPECT_EQ(responses.back(), c.message);
+        const auto requests = g_world->JsonRequests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].get<std::string>("failures", "?"), "");
+        EXPECT_EQ(requests[0].get<std::string>("method"), "POST");
+        EXPECT_EQ(requests[0].get<bool>("cloud"), c.service == Service::Cloud);
+        // About the time held, at 16 kHz.
+        EXPECT_GT(requests[0].get<std::size_t>("samples"), 16000u);
+        EXPECT_LT(requests[0].get<std::size_t>("samples"), 3u * 16000u);
+        // Searched while curl waited for the answer.
+        EXPECT_EQ(requests[0].get_child("keySeenIn").size(), 0u);
+        for (const char* file : {"speech.wav", "speech.pcm", "speech-16k.wav", "speech.json", "speech.head"})
+            EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    }
+}
+
+// The search of every process would find a key on a command line: a decoy holds one while curl runs.
+TEST_F(JsonVoiceIntegrationTest, TheKeySearchFindsAKeyOnACommandLine)
+{
+    Configure(settings, Service::Cloud, kKey, "");
+    testing::JsonStubControl control = Control(Service::Cloud, kKey, "");
+    control.answer = R"({"result":"привет мир"})";
+    g_world->AnswerJson(control);
+    std::FILE* decoy = popen(("exec python3 -c 'import sys; sys.stdin.read()' " + kKey).c_str(), "w");
+    ASSERT_NE(decoy, nullptr);
+    Speak(300ms);
+    pclose(decoy);
+    const auto requests = g_world->JsonRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].get_child("keySeenIn").size(), 1u);
+}
+
+TEST_F(JsonVoiceIntegrationTest, MissingCurlIsReported)
+{
+    std::filesystem::create_directory("empty");
+    const testing::ScopedEnvironment path("PATH", (Folder() / "empty").string());
+    for (const Service service : {Service::Cloud, Service::Server}) {
+        Configure(settings, service, kKey, "");
+        responses.clear();
+        Speak(100ms);
+        EXPECT_EQ(responses.back(), L"Не удалось запустить curl. Установите curl и повторите команду");
+    }
+    EXPECT_TRUE(g_world->JsonRequests().empty());
 }
 
 } // namespace

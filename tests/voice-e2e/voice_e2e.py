@@ -53,6 +53,21 @@ class VoiceWorld:
             time.sleep(0.05)
         with open(port) as f:
             self.port = int(f.read())
+        # The JSON back ends' stand-ins, and the samples at 16 kHz mono that their bodies are compared with.
+        self.reference = os.path.join(self.folder, "speech16k.raw")
+        subprocess.run(["sox", "-D", "-t", "raw", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed-integer",
+                        self.source, "-r", "16000", "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "raw",
+                        self.reference], check=True)
+        self.json_stub = subprocess.Popen(
+            [sys.executable, os.path.join(os.path.dirname(STUB), "JsonRecognitionStub.py"), self.folder],
+            stdin=subprocess.PIPE)
+        ports = os.path.join(self.folder, "json-ports")
+        while not os.path.exists(ports):
+            if time.time() > deadline or self.json_stub.poll() is not None:
+                raise RuntimeError("the JSON recognition stub did not start")
+            time.sleep(0.05)
+        with open(ports) as f:
+            self.cloud_port, self.server_port = (int(port) for port in f.read().split())
         self.saved = {name: os.environ.get(name) for name in ("ALSA_CONFIG_PATH", "CURL_CA_BUNDLE")}
         os.environ["ALSA_CONFIG_PATH"] = alsa
         os.environ["CURL_CA_BUNDLE"] = os.path.join(self.folder, "stub-cert.pem")
@@ -63,8 +78,9 @@ class VoiceWorld:
                 os.environ.pop(name, None)
             else:
                 os.environ[name] = value
-        self.stub.stdin.close()
-        self.stub.wait(5)
+        for stub in (self.json_stub, self.stub):
+            stub.stdin.close()
+            stub.wait(5)
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def answer(self, xml, silent=False):
@@ -75,9 +91,18 @@ class VoiceWorld:
         except FileNotFoundError:
             pass
 
-    def requests(self):
+    def answer_json(self, answer, key="", path="/inference", status=200):
+        with open(os.path.join(self.folder, "json-control.json"), "w", encoding="utf-8") as f:
+            json.dump({"key": key, "folder": "", "path": path, "model": "whisper-1", "source": self.source,
+                       "reference": self.reference, "answer": answer, "status": status}, f)
         try:
-            with open(os.path.join(self.folder, "requests.jsonl"), encoding="utf-8") as f:
+            os.remove(os.path.join(self.folder, "json-requests.jsonl"))
+        except FileNotFoundError:
+            pass
+
+    def requests(self, log="requests.jsonl"):
+        try:
+            with open(os.path.join(self.folder, log), encoding="utf-8") as f:
                 return [json.loads(line) for line in f]
         except FileNotFoundError:
             return []
@@ -198,6 +223,52 @@ class TwoPresses(VoiceTest):
         program.wait_text("terminal", 207, HINT)
         self.press(program, terminal, "button")
         program.wait_text("terminal", 207, "Не удалось запустить curl. Установите curl и повторите команду")
+
+
+class JsonBackEnds(VoiceTest):
+    """The cloud's current interface and a local transcription server, chosen in the configuration."""
+
+    def speak(self, program, terminal, message, held=1.0):
+        self.press(program, terminal, "hotkey")
+        program.wait_text("terminal", 207, HINT)
+        time.sleep(held)
+        self.press(program, terminal, "button")
+        program.wait_text("terminal", 207, message, timeout=15)
+        requests = self.world.requests("json-requests.jsonl")
+        self.assertEqual(len(requests), 1, requests)
+        self.assertEqual(requests[0]["failures"], "")
+        self.assertEqual(requests[0]["keySeenIn"], [])
+        self.assertGreater(requests[0]["samples"], (held - 0.5) * 16000)
+        self.assertLess(requests[0]["samples"], (held + 1.5) * 16000)
+        for name in ("speech.wav", "speech.pcm", "speech-16k.wav", "speech.json", "speech.head"):
+            self.assertFalse(os.path.exists(os.path.join(program.folder, name)), name)
+
+    def screenshot(self, name):
+        """With MALVORY_SHOTS naming a folder, the screen goes there for a person to look at."""
+        folder = os.environ.get("MALVORY_SHOTS")
+        if folder:
+            subprocess.run(["import", "-display", self.server.display, "-window", "root",
+                            os.path.join(folder, name + ".png")], check=True)
+
+    def test_LocalServerRunsThePhraseWithItsPunctuation(self):
+        self.world.answer_json('{"text": " Привет мир."}')
+        program = self.launch("[OPT_APP_CONFIG_ASR_PROTOCOL] = whisper;\n"
+                              "[OPT_APP_CONFIG_ASR_URL] = http://127.0.0.1:%d/inference;\n" % self.world.server_port)
+        terminal = program.terminal()
+        self.speak(program, terminal, REPLY)
+        self.screenshot("voice-whisper")
+
+    def test_CloudRunsThePhraseAndSaysWhenTheKeyIsRefused(self):
+        cloud = ("[OPT_APP_CONFIG_ASR_PROTOCOL] = speechkit;\n[OPT_APP_CONFIG_MAGICKEY] = %s;\n"
+                 "[OPT_APP_CONFIG_ASR_HOST] = 127.0.0.1:%d;\n" % (KEY, self.world.cloud_port))
+        self.world.answer_json('{"error_code": "UNAUTHORIZED", "error_message": "Unknown api key"}', KEY,
+                               status=401)
+        program = self.launch(cloud)
+        terminal = program.terminal()
+        self.speak(program, terminal, "Сервис распознавания отклонил ключ. Проверьте [opt_app_config_magickey]")
+        self.screenshot("voice-key-refused")
+        self.world.answer_json('{"result": "Привет мир!"}', KEY)
+        self.speak(program, terminal, REPLY)
 
 
 class StayOnTop(VoiceTest):

@@ -69,11 +69,15 @@ std::unique_ptr<VoiceWorld> VoiceWorld::Start(std::string& error)
     world->m_folder = pattern;
     const std::string folder = world->m_folder.string();
     world->m_source = world->m_folder / "speech.raw";
+    world->m_reference = world->m_folder / "speech16k.raw";
 
     const std::string commands[] = {
         "espeak-ng -v ru -w '" + folder + "/spoken.wav' 'открыть блокнот'",
         "sox '" + folder + "/spoken.wav' -r 44100 -c 2 -b 16 -e signed-integer -t raw '" + world->m_source.string() +
             "'",
+        // What the JSON back ends' bodies are compared with: the same samples at 16 kHz mono, undithered.
+        "sox -D -t raw -r 44100 -c 2 -b 16 -e signed-integer '" + world->m_source.string() +
+            "' -r 16000 -c 1 -b 16 -e signed-integer -t raw '" + world->m_reference.string() + "'",
     };
     for (const auto& command : commands) {
         if (std::system(command.c_str()) != 0) {
@@ -95,12 +99,24 @@ std::unique_ptr<VoiceWorld> VoiceWorld::Start(std::string& error)
         return nullptr;
     }
     world->m_caBundle = std::make_unique<ScopedEnvironment>("CURL_CA_BUNDLE", folder + "/stub-cert.pem");
+
+    world->m_jsonStub = popen(("exec python3 '" MALVORY_JSON_RECOGNITION_STUB "' '" + folder + "'").c_str(), "w");
+    for (int i = 0; i < 200 && world->m_jsonStub && !std::filesystem::exists(world->m_folder / "json-ports"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::istringstream ports(ReadText(world->m_folder / "json-ports"));
+    ports >> world->m_cloudPort >> world->m_serverPort;
+    if (world->m_cloudPort <= 0 || world->m_serverPort <= 0) {
+        error = "the JSON recognition stub did not start";
+        return nullptr;
+    }
     return world;
 }
 
 VoiceWorld::~VoiceWorld()
 {
-    // Closing its standard input ends the stub.
+    // Closing its standard input ends a stub.
+    if (m_jsonStub)
+        pclose(m_jsonStub);
     if (m_stub)
         pclose(m_stub);
     std::error_code ignored;
@@ -121,10 +137,24 @@ void VoiceWorld::Answer(const std::string& key, const std::string& answerXml, bo
                                              "}");
 }
 
-std::vector<boost::property_tree::ptree> VoiceWorld::Requests() const
+void VoiceWorld::AnswerJson(const JsonStubControl& control) const
+{
+    WriteText(m_folder / "json-control.json",
+              "{\"key\": " + JsonString(control.key) + ", \"folder\": " + JsonString(control.folder) +
+                  ", \"path\": " + JsonString(control.path) + ", \"model\": " + JsonString(control.model) +
+                  ", \"source\": " + JsonString(m_source.string()) + ", \"reference\": " +
+                  JsonString(m_reference.string()) + ", \"answer\": " + JsonString(control.answer) +
+                  ", \"status\": " + std::to_string(control.status) + ", \"silent\": " +
+                  (control.silent ? "true" : "false") + ", \"delay\": " + std::to_string(control.delaySeconds) +
+                  "}");
+}
+
+namespace {
+
+std::vector<boost::property_tree::ptree> ReadLog(const std::filesystem::path& path)
 {
     std::vector<boost::property_tree::ptree> requests;
-    std::istringstream log(ReadText(m_folder / "requests.jsonl"));
+    std::istringstream log(ReadText(path));
     for (std::string line; std::getline(log, line);) {
         std::istringstream stream(line);
         boost::property_tree::ptree request;
@@ -134,10 +164,23 @@ std::vector<boost::property_tree::ptree> VoiceWorld::Requests() const
     return requests;
 }
 
+} // namespace
+
+std::vector<boost::property_tree::ptree> VoiceWorld::Requests() const
+{
+    return ReadLog(m_folder / "requests.jsonl");
+}
+
+std::vector<boost::property_tree::ptree> VoiceWorld::JsonRequests() const
+{
+    return ReadLog(m_folder / "json-requests.jsonl");
+}
+
 void VoiceWorld::ClearRequests() const
 {
     std::error_code ignored;
     std::filesystem::remove(m_folder / "requests.jsonl", ignored);
+    std::filesystem::remove(m_folder / "json-requests.jsonl", ignored);
 }
 
 } // namespace malvory::testing

@@ -24,9 +24,21 @@ private:
     std::optional<std::string> m_old;
 };
 
+// What the stand-ins of the JSON back ends expect and answer.
+struct JsonStubControl {
+    std::string key;                   // "" : no Authorization header is expected
+    std::string folder;                // the cloud's folderId, "" for none
+    std::string path = "/inference";   // the transcription server's path
+    std::string model = "whisper-1";   // the OpenAI-compatible form's model field
+    std::string answer;
+    int status = 200;
+    bool silent = false;
+    double delaySeconds = 0;           // held this long before the answer, while the processes are searched
+};
+
 // What the voice tests run against: Russian speech made by espeak-ng and sox, played in real time by the
 // paced ALSA test device as the default input, and the HTTPS stand-in of the recognition service, which
-// curl trusts through CURL_CA_BUNDLE. Everything is undone on destruction.
+// curl trusts through CURL_CA_BUNDLE, and the stand-ins of the JSON back ends (the same certificate). Everything is undone on destruction.
 class VoiceWorld {
 public:
     // Returns an error text when a tool is missing or the stub does not start.
@@ -44,13 +56,25 @@ public:
     std::vector<boost::property_tree::ptree> Requests() const;
     void ClearRequests() const;
 
+    // The JSON back ends' stand-ins: the cloud over HTTPS, transcription servers over plain HTTP.
+    int CloudPort() const { return m_cloudPort; }
+    int ServerPort() const { return m_serverPort; }
+    void AnswerJson(const JsonStubControl& control) const;
+    // Logged since the last ClearRequests: cloud, method, path, query, samples, keySeenIn (the processes
+    // whose command line or environment held the key while curl ran) and failures ("" when none).
+    std::vector<boost::property_tree::ptree> JsonRequests() const;
+
 private:
     VoiceWorld() = default;
 
     std::filesystem::path m_folder;
     std::filesystem::path m_source;
+    std::filesystem::path m_reference;
     std::FILE* m_stub = nullptr;
+    std::FILE* m_jsonStub = nullptr;
     int m_port = 0;
+    int m_cloudPort = 0;
+    int m_serverPort = 0;
     std::unique_ptr<ScopedEnvironment> m_alsaConfig;
     std::unique_ptr<ScopedEnvironment> m_caBundle;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Responses.h"
+#include "common/CommandHost.h"
 #include "common/Shell.h"
 
 #include <string>
@@ -8,8 +8,9 @@
 
 namespace malvory::test {
 
-// Records every shell open and answers with a chosen code; binds itself and the response line while alive.
-class RecordingShell final : public Shell {
+// A front end without a prompt that records every reply and hand-over, and a shell that records every open and
+// answers with a chosen code.
+class RecordingHost final : public CommandHost, public Shell {
 public:
     struct Call {
         std::wstring file;
@@ -23,18 +24,9 @@ public:
     std::vector<std::wstring> responses;
     std::vector<std::wstring> offers;
 
-    RecordingShell()
-    {
-        BindShell(this);
-        BindShowResponse([this](const std::wstring& text) { responses.push_back(text); });
-        BindOfferToLearn([this](const std::wstring& phrase) { offers.push_back(phrase); });
-    }
-    ~RecordingShell() override
-    {
-        BindShell(nullptr);
-        BindShowResponse(nullptr);
-        BindOfferToLearn(nullptr);
-    }
+    void ReplaceResponseLine(const std::wstring& text) override { responses.push_back(text); }
+    void OfferToLearn(const std::wstring& phrase) override { offers.push_back(phrase); }
+    Shell& SystemShell() override { return *this; }
 
     int Open(const std::wstring& file, const std::wstring& parameters) override
     {

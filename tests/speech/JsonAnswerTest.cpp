@@ -1,0 +1,123 @@
+#include "SpeechTestSupport.h"
+
+#include "speech/JsonAnswer.h"
+
+#include <gtest/gtest.h>
+
+namespace malvory {
+namespace {
+
+using testing::WriteBytes;
+using K = JsonAnswer::Kind;
+
+class JsonAnswerTest : public testing::SpeechDirectoryTest {};
+
+TEST_F(JsonAnswerTest, ReadsTheTextOrTheServiceErrorOrRefusesTheAnswer)
+{
+    struct Row {
+        const char* name;
+        std::string answer;
+        const char* field;
+        K kind;
+        std::wstring text;
+    };
+    const Row rows[] = {
+        {"SpeechKitResult", R"({"result": "Открыть браузер."})", "result", K::Text, L"Открыть браузер."},
+        {"WhisperText", "{\"text\":\" открыть блокнот\"}\n", "text", K::Text, L" открыть блокнот"},
+        {"EscapesDecoded", R"({"text": "a\"b\u0436"})", "text", K::Text, L"a\"bж"},
+        {"EmptyResult", R"({"result": ""})", "result", K::Text, L""},
+        {"OtherFieldsIgnored", R"({"x": [1, {"y": null}], "text": "ok", "segments": []})", "text", K::Text, L"ok"},
+        {"SpeechKitError", R"({"error_code": "BAD_REQUEST", "error_message": "audio is too long"})", "result",
+         K::ServiceError, L"audio is too long"},
+        {"SpeechKitErrorWithoutMessage", R"({"error_code": "UNAVAILABLE"})", "result", K::ServiceError,
+         L"UNAVAILABLE"},
+        {"OpenAiError", R"({"error": {"message": "model not found", "type": "invalid_request_error"}})", "text",
+         K::ServiceError, L"model not found"},
+        {"WhisperCppError", R"({"error": "failed to read WAV file"})", "text", K::ServiceError,
+         L"failed to read WAV file"},
+        {"TextOfTheOtherBackEnd", R"({"text": "ok"})", "result", K::Malformed, L"{\"text\": \"ok\"}"},
+        {"TextNotAString", R"({"result": 5})", "result", K::Malformed, L"{\"result\": 5}"},
+        {"NotAnObject", R"(["text"])", "text", K::Malformed, L"[\"text\"]"},
+        {"HtmlPage", "<html>\n<h1>502 Bad Gateway</h1>\n\n", "text", K::Malformed, L"<h1>502 Bad Gateway</h1>"},
+        {"Truncated", "{\"text\": \"откр", "text", K::Malformed, L"{\"text\": \"\u00d0\u00be\u00d1\u0082\u00d0\u00ba\u00d1\u0080"},
+        {"TrailingGarbage", R"({"text": "ok"} x)", "text", K::Malformed, L"{\"text\": \"ok\"} x"},
+        {"InvalidUtf8", "{\"text\": \"\xff\"}", "text", K::Malformed, L"{\"text\": \"\u00ff\"}"},
+        {"Empty", "", "text", K::Malformed, L""},
+        {"NestedPastTheLimit", std::string(17, '[') + std::string(17, ']'), "text", K::Malformed,
+         std::wstring(17, L'[') + std::wstring(17, L']')},
+        {"DeepNestingAtScale", std::string(500000, '['), "text", K::Malformed, std::wstring(500000, L'[')},
+        {"TooLarge", R"({"text": ")" + std::string(1 << 20, 'a') + "\"}", "text", K::Malformed, L""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteBytes("answer.json", row.answer);
+        const JsonAnswer answer = ReadJsonAnswer("answer.json", row.field);
+        EXPECT_EQ(answer.kind, row.kind);
+        EXPECT_EQ(answer.text, row.text);
+    }
+}
+
+TEST_F(JsonAnswerTest, MissingFileIsUnreadable)
+{
+    EXPECT_EQ(ReadJsonAnswer("absent.json", "text").kind, K::Unreadable);
+}
+
+TEST_F(JsonAnswerTest, StatusIsThatOfTheLastResponse)
+{
+    struct Row {
+        const char* name;
+        std::string headers;
+        std::optional<int> status;
+    };
+    const Row rows[] = {
+        {"Ok", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n", 200},
+        {"AfterContinue", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 401 Unauthorized\r\nX: y\r\n\r\n", 401},
+        {"Http2", "HTTP/2 403 \r\n\r\n", 403},
+        {"NoStatusLine", "Content-Type: text/plain\r\n", std::nullopt},
+        {"Garbled", "HTTP/1.1 abc\r\n", std::nullopt},
+        {"Empty", "", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteBytes("head", row.headers);
+        EXPECT_EQ(ReadHttpStatus("head"), row.status);
+    }
+    EXPECT_EQ(ReadHttpStatus("absent"), std::nullopt);
+}
+
+TEST(StripSentencePunctuation, LeavesThePhraseAsTyped)
+{
+    struct Row {
+        const wchar_t* heard;
+        const wchar_t* phrase;
+    };
+    const Row rows[] = {
+        {L"Открыть браузер.", L"Открыть браузер"},
+        {L" открыть блокнот", L"открыть блокнот"},
+        {L"Который час?", L"Который час"},
+        {L"Поиск котики!", L"Поиск котики"},
+        {L"Открыть браузер...", L"Открыть браузер"},
+        {L"Открыть браузер…", L"Открыть браузер"},
+        {L"Открыть браузер?!", L"Открыть браузер"},
+        {L"«Открыть браузер.»", L"Открыть браузер"},
+        {L"\"Открыть браузер\".", L"Открыть браузер"},
+        {L"„Обновить“", L"Обновить"},
+        {L"“ Поиск вики кошки . ”", L"Поиск вики кошки"},
+        {L"Открыть «Блокнот».", L"Открыть «Блокнот»"},
+        {L"«Открыть «Блокнот»»", L"«Открыть «Блокнот»»"},
+        {L"Поиск c++ и c#.", L"Поиск c++ и c#"},
+        {L"Открыть файл отчет.txt", L"Открыть файл отчет.txt"},
+        {L"Открыть, пожалуйста, браузер.", L"Открыть, пожалуйста, браузер"},
+        {L"...", L""},
+        {L"«»", L""},
+        {L"", L""},
+        {L"\"", L"\""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(row.heard)));
+        EXPECT_EQ(StripSentencePunctuation(row.heard), row.phrase);
+    }
+}
+
+} // namespace
+} // namespace malvory
