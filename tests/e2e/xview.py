@@ -22,6 +22,8 @@ _x11.XTranslateCoordinates.argtypes = [c_void_p, c_ulong, c_ulong, c_int, c_int,
 _x11.XGetWindowAttributes.argtypes = [c_void_p, c_ulong, c_void_p]
 _x11.XSync.argtypes = [c_void_p, c_int]
 _x11.XGetInputFocus.argtypes = [c_void_p, POINTER(c_ulong), POINTER(c_int)]
+_x11.XGetSelectionOwner.restype = c_ulong
+_x11.XGetSelectionOwner.argtypes = [c_void_p, c_ulong]
 _HANDLER = ctypes.CFUNCTYPE(c_int, c_void_p, c_void_p)
 _ignore = _HANDLER(lambda display, error: 0)
 _x11.XSetErrorHandler(_ignore)
@@ -71,6 +73,9 @@ class XView:
         if data:
             _x11.XFree(data)
         return raw, fmt.value
+
+    def selection_owner(self, name):
+        return _x11.XGetSelectionOwner(self.display, self.atom(name))
 
     def text(self, wid):
         raw, _ = self.property(wid, "_NET_WM_NAME")
