@@ -819,7 +819,12 @@ class SessionEnd(DesktopTest):
     def testLostServerEndsTheProgramAfterTheLearnedRecordIsWritten(self):
         self.server = XServer(WM)
         self.addCleanup(self.server.stop)
-        program = self.launch("")
+        # A learned-commands file on a slow disk: each write waits while the hold file exists.
+        hold = os.path.join(tempfile.mkdtemp(prefix="malvory-hold-"), "hold")
+        self.addCleanup(shutil.rmtree, os.path.dirname(hold), True)
+        open(hold, "w").close()
+        program = self.launch("", LD_PRELOAD=os.environ["MALVORY_E2E_HOLD_WRITES"], MALVORY_TEST_HOLD=hold,
+                              ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
         terminal = program.terminal()
         program.click_control(terminal, 209)
         program.type("open slow")
@@ -827,18 +832,15 @@ class SessionEnd(DesktopTest):
         learn = program.wait_top("learn")
         program.click_control(learn, 215)
         program.type("/bin/true")
-        # A learned-commands file on a slow disk: the record waits until someone reads the pipe.
-        base = os.path.join(program.conf, "xConfig.learnbase.xcfg")
-        os.mkfifo(base)
         program.click_control(learn, 217)
         program.wait(lambda: program.top("learn") is None, "the learning window to close")
         self.server.kill()
         time.sleep(1.0)
         self.assertIsNone(program.process.poll(), "the program ended with a learned record unwritten")
-        with open(base, "rb") as pipe:
-            record = pipe.read()
-        self.assertEqual(record.decode("utf-8"), "\n[run_slow] = /bin/true;")
+        os.unlink(hold)
         program.process.wait(5)
+        with open(os.path.join(program.conf, "xConfig.learnbase.xcfg"), "rb") as base:
+            self.assertEqual(base.read().decode("utf-8"), "\n[run_slow] = /bin/true;")
         self.assertEqual(program.process.returncode, 1)
         self.assertIn("the connection to the X display was lost", program.stderr())
 
