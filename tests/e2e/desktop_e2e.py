@@ -279,6 +279,10 @@ class Program:
         self.click(top, w.x - top.x + w.w // 2, w.y - top.y + w.h // 2)
 
     def type(self, text):
+        unbound = {c for c in text if ord(c) > 0x7e}
+        if unbound:
+            self.view.bind_characters(sorted(unbound))
+            time.sleep(0.1)
         self.xdo("type", "--delay", "30", text)
         time.sleep(0.1)
 
