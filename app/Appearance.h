@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Colour.h"
-#include "platform/Control.h"
+#include "ui/Control.h"
 
 namespace malvory {
 

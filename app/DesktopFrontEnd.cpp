@@ -6,6 +6,7 @@
 #include "app/Startup.h"
 #include "app/VoiceInput.h"
 #include "common/CommandHost.h"
+#include "common/Text.h"
 #include "config/LearnBase.h"
 #include "config/SettingsStore.h"
 #include "platform/EventLoop.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace malvory {
 
@@ -85,8 +87,9 @@ private:
 int RunDesktop(int, char**)
 {
     const Placement placement = PrepareSettings(TheSettings());
-    if (!EventLoop::Open()) {
-        std::fputs("malvory: no X display (DISPLAY is unset or unreachable); running in console mode\n", stderr);
+    if (auto opened = EventLoop::Open(); !opened) {
+        const std::string reason = EncodeUtf8(opened.error().message);
+        std::fprintf(stderr, "malvory: %s; running in console mode\n", reason.c_str());
         return RunConsole();
     }
     // An installed program runs once per user: a second start brings the first forward and ends.

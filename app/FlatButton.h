@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Control.h"
+#include "ui/Control.h"
 
 namespace malvory {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/EditControl.h"
+#include "ui/EditControl.h"
 
 namespace malvory {
 

@@ -5,13 +5,14 @@
 #include "app/Images.h"
 #include "app/Layout.h"
 #include "config/SettingsStore.h"
+#include "platform/Debug.h"
 #include "platform/EventLoop.h"
 #include "platform/Font.h"
 #include "platform/Hotkey.h"
 #include "platform/Painter.h"
 #include "platform/Screen.h"
 
-#include <cstdio>
+#include <string>
 
 namespace malvory {
 
@@ -208,7 +209,8 @@ void CMalvoryView::OnPaint(Painter&)
     m_bPainted = true;
     m_window->SetIcon(IconImage());
     m_nIDHotKeyRecord = GlobalAtom(kHotKeyAtom);
-    std::fprintf(stderr, "m_nIDHotKeyRecord = %d\n", static_cast<int>(m_nIDHotKeyRecord));
+    // Required output, not a leftover: the program's two diagnostic lines, which tests wait for.
+    DebugTrace("m_nIDHotKeyRecord = " + std::to_string(static_cast<int>(m_nIDHotKeyRecord)));
     // Fails when another window holds the combination; typing and the voice button still work.
     (void)RegisterHotKey(*m_window, m_nIDHotKeyRecord, kControl, Key::KeypadMultiply);
 }
@@ -241,7 +243,8 @@ void CMalvoryView::OnCloseRequest()
 
 void CMalvoryView::OnHotKey(unsigned id)
 {
-    std::fputs("CAltTabDlg::OnHotKey\n", stderr);
+    // Required output, not a leftover (the second diagnostic line).
+    DebugTrace("CAltTabDlg::OnHotKey");
     if (id != m_nIDHotKeyRecord || m_role != ViewRole::Terminal)
         return;
     ToggleRecording();

@@ -3,8 +3,8 @@
 #include "app/FlatButton.h"
 #include "app/MainPrompt.h"
 #include "common/VoiceHooks.h"
-#include "platform/Control.h"
-#include "platform/EditControl.h"
+#include "ui/Control.h"
+#include "ui/EditControl.h"
 #include "platform/Window.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/FlatButton.h"
-#include "platform/Control.h"
+#include "ui/Control.h"
 #include "platform/EventLoop.h"
 #include "platform/Window.h"
 

@@ -3,17 +3,19 @@
 #include "common/CommandHost.h"
 #include "config/SettingsStore.h"
 #include "interpreter/Dispatch.h"
-#include "platform/linux/voice/AlsaCapture.h"
-#include "platform/linux/voice/LinuxChildProcessRunner.h"
+#include "platform/AudioCapture.h"
+#include "platform/ChildProcess.h"
 #include "speech/SpeechCapture.h"
 #include "speech/SpeechRecognizer.h"
 #include "speech/VoiceFlow.h"
+
+#include <memory>
 
 namespace malvory {
 
 struct VoiceInput::Parts {
     Parts(SettingsStore& settings, CommandHost& host)
-        : recognizer(settings, runner, host,
+        : recognizer(settings, *runner, host,
                      [&settings, &host](const std::wstring& phrase) {
                          host.ClearPrompt();
                          ExecuteCommand(settings, host, phrase);
@@ -23,9 +25,9 @@ struct VoiceInput::Parts {
     {
     }
 
-    AlsaCapture device;
-    LinuxChildProcessRunner runner;
-    SpeechCapture capture{device};
+    std::unique_ptr<AudioCapture> device = CreateAudioCapture();
+    std::unique_ptr<ChildProcessRunner> runner = CreateChildProcessRunner();
+    SpeechCapture capture{*device};
     SpeechRecognizer recognizer;
     VoiceFlow flow;
 };

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <variant>
 
@@ -26,5 +27,8 @@ public:
     // Stops and closes the input; returns the number of bytes recorded, a whole number of frames.
     virtual std::size_t Stop() = 0;
 };
+
+// The system's default sound input, owned by the caller; it opens nothing until Start.
+std::unique_ptr<AudioCapture> CreateAudioCapture();
 
 } // namespace malvory

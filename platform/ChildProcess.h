@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,8 @@ public:
     virtual ChildOutcome Run(const std::string& program, const std::vector<std::string>& arguments,
                              const std::string& input, std::chrono::milliseconds limit) = 0;
 };
+
+// The system's way of running child processes, owned by the caller.
+std::unique_ptr<ChildProcessRunner> CreateChildProcessRunner();
 
 } // namespace malvory

@@ -13,7 +13,7 @@ public:
     using Task = std::function<void()>;
     using TimerId = unsigned;
 
-    // Connects to the window system; an error when there is no display to talk to.
+    // Connects to the window system; an error, with a message for the user, when there is no display to talk to.
     [[nodiscard]] static Result<bool> Open();
     static void Close();
     // Runs until Quit; returns the code given to Quit.

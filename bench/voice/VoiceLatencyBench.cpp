@@ -8,8 +8,8 @@
 #include "common/Shell.h"
 #include "config/SettingsStore.h"
 #include "interpreter/Dispatch.h"
-#include "platform/linux/voice/AlsaCapture.h"
-#include "platform/linux/voice/LinuxChildProcessRunner.h"
+#include "platform/AudioCapture.h"
+#include "platform/ChildProcess.h"
 #include "speech/RecognitionAnswer.h"
 #include "speech/SpeechCapture.h"
 #include "speech/SpeechRecognizer.h"
@@ -42,13 +42,13 @@ public:
                      const std::string& input, std::chrono::milliseconds limit) override
     {
         const auto start = Clock::now();
-        const ChildOutcome outcome = m_inner.Run(program, arguments, input, limit);
+        const ChildOutcome outcome = m_inner->Run(program, arguments, input, limit);
         lastRun = Clock::now() - start;
         return outcome;
     }
 
 private:
-    LinuxChildProcessRunner m_inner;
+    std::unique_ptr<ChildProcessRunner> m_inner = CreateChildProcessRunner();
 };
 
 struct Button final : RecordButtonState {
@@ -95,9 +95,9 @@ void StopToReply(benchmark::State& state)
     SettingsStore settings;
     settings.recognitionHost = world->Host();
     settings.recognitionKey = std::wstring(kKey.begin(), kKey.end());
-    AlsaCapture device;
+    std::unique_ptr<AudioCapture> device = CreateAudioCapture();
     TimedRunner curl;
-    SpeechCapture capture(device);
+    SpeechCapture capture(*device);
     TimedHost host;
     SpeechRecognizer recognizer(settings, curl, host,
                                 [&](const std::wstring& phrase) { ExecuteCommand(settings, host, phrase); });
@@ -135,9 +135,9 @@ BENCHMARK(StopToReply)->Arg(500)->Arg(5000)->Iterations(10)->UseManualTime()->Un
 // What our side adds to curl's run: starting a program and learning of its exit.
 void StartAndAwaitExit(benchmark::State& state)
 {
-    LinuxChildProcessRunner runner;
+    std::unique_ptr<ChildProcessRunner> runner = CreateChildProcessRunner();
     for (auto _ : state)
-        benchmark::DoNotOptimize(runner.Run("true", {}, "input", 5s));
+        benchmark::DoNotOptimize(runner->Run("true", {}, "input", 5s));
 }
 BENCHMARK(StartAndAwaitExit)->Unit(benchmark::kMillisecond);
 

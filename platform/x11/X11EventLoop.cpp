@@ -239,7 +239,7 @@ Result<bool> EventLoop::Open()
     UseUtf8Locale();
     Display* display = XOpenDisplay(nullptr);
     if (!display)
-        return Error{Error::Code::NotFound, L"no X display to open"};
+        return Error{Error::Code::NotFound, L"no X display (DISPLAY is unset or unreachable)"};
     XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnXIOError);
     X11Connection& x = s.connection;

@@ -6,8 +6,8 @@
 
 #include "config/SettingsStore.h"
 #include "interpreter/Dispatch.h"
-#include "platform/linux/voice/AlsaCapture.h"
-#include "platform/linux/voice/LinuxChildProcessRunner.h"
+#include "platform/AudioCapture.h"
+#include "platform/ChildProcess.h"
 #include "speech/SpeechCapture.h"
 #include "speech/SpeechRecognizer.h"
 #include "speech/VoiceFlow.h"
@@ -61,10 +61,10 @@ protected:
     };
 
     SettingsStore settings;
-    AlsaCapture device;
-    LinuxChildProcessRunner curl;
-    SpeechCapture capture{device};
-    SpeechRecognizer recognizer{settings, curl, host,
+    std::unique_ptr<AudioCapture> device = CreateAudioCapture();
+    std::unique_ptr<ChildProcessRunner> curl = CreateChildProcessRunner();
+    SpeechCapture capture{*device};
+    SpeechRecognizer recognizer{settings, *curl, host,
                                 [this](const std::wstring& phrase) { ExecuteCommand(settings, host, phrase); }, 3s};
     VoiceFlow flow{capture, recognizer, host};
     Button button;

@@ -1,4 +1,4 @@
-#include "platform/linux/voice/LinuxChildProcessRunner.h"
+#include "platform/linux/LinuxChildProcessRunner.h"
 
 #include "platform/linux/LinuxPathLookup.h"
 
@@ -90,6 +90,11 @@ struct SpawnPlan {
 };
 
 } // namespace
+
+std::unique_ptr<ChildProcessRunner> CreateChildProcessRunner()
+{
+    return std::make_unique<LinuxChildProcessRunner>();
+}
 
 ChildOutcome LinuxChildProcessRunner::Run(const std::string& program, const std::vector<std::string>& arguments,
                                           const std::string& input, std::chrono::milliseconds limit)

@@ -1,4 +1,4 @@
-#include "platform/Control.h"
+#include "ui/Control.h"
 
 #include "platform/Font.h"
 #include "platform/Painter.h"

@@ -1,4 +1,4 @@
-#include "platform/TextLayout.h"
+#include "ui/TextLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/linux/voice/AlsaCapture.h"
+#include "platform/linux/AlsaCapture.h"
 
 #include <alsa/asoundlib.h>
 #include <poll.h>
@@ -122,6 +122,11 @@ struct AlsaCapture::Session {
         }
     }
 };
+
+std::unique_ptr<AudioCapture> CreateAudioCapture()
+{
+    return std::make_unique<AlsaCapture>();
+}
 
 AlsaCapture::AlsaCapture(std::string deviceName) : m_deviceName(std::move(deviceName))
 {

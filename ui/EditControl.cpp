@@ -1,4 +1,4 @@
-#include "platform/EditControl.h"
+#include "ui/EditControl.h"
 
 #include "common/TextCodec.h"
 

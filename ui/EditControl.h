@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Control.h"
-#include "platform/EditBuffer.h"
+#include "ui/Control.h"
+#include "ui/EditBuffer.h"
 
 namespace malvory {
 

@@ -1,7 +1,7 @@
 #include "platform/Painter.h"
 
 #include "platform/Font.h"
-#include "platform/TextLayout.h"
+#include "ui/TextLayout.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "platform/EditBuffer.h"
+#include "ui/EditBuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,469 @@
+// The terminal and the learning window headless, on the null backend: their controls, repainting, the voice
+// hotkey, moving, and the learning window's flow from the phrase to the stored command.
+#include "app/MalvoryView.h"
+
+#include "app/ControlIds.h"
+#include "app/Layout.h"
+#include "app/ViewTestSupport.h"
+#include "common/Text.h"
+#include "config/ConfigFiles.h"
+#include "config/LearnBase.h"
+#include "platform/Hotkey.h"
+#include "support/RecordingHost.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+namespace malvory {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr Rect kWorkArea{0, 0, 1280, 1024};
+constexpr Point kTerminalAt{400, 500};
+const std::wstring kTitle = L"Malvory v0.1.0 build 1";
+
+class MalvoryViewTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetNullBackend();
+        NullScreen::SetWorkArea(kWorkArea);
+        UseDistinctColours(settings);
+    }
+    void TearDown() override
+    {
+        WaitForLearnedCommands();
+        NullEventLoop::RunPostedTasks();
+        terminal.reset();
+        ResetNullBackend();
+        if (!folder.empty())
+            fs::remove_all(folder);
+    }
+
+    // As the application shows it: placed, given its controls, shown and painted.
+    void OpenTerminal()
+    {
+        terminal = std::make_unique<CMalvoryView>(settings, commands, ViewRole::Terminal, nullptr);
+        ASSERT_TRUE(terminal->Create(kTitle, WindowStyle::PopUp, nullptr));
+        terminal->m_nWidth = settings.windowWidth;
+        terminal->m_nHeight = settings.windowHeight;
+        terminal->m_nPosX = kTerminalAt.x;
+        terminal->m_nPosY = kTerminalAt.y;
+        terminal->Place();
+        terminal->CreateControls();
+        terminal->Show();
+        terminal->RedrawNow();
+        NullEventLoop::RunPostedTasks();
+    }
+    // A configuration folder of its own, so that learned commands can be written.
+    void UseConfigFolder()
+    {
+        folder = fs::temp_directory_path() /
+                 ("malvory-view-" + std::to_string(::getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder / "conf");
+        LocateConfigFiles(settings, DecodeUtf8((folder / "malvory").string()));
+    }
+    std::string LearnBase() const
+    {
+        std::ifstream in(folder / "conf" / "xConfig.learnbase.xcfg", std::ios::binary);
+        std::stringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+
+    NullWindow& TerminalWindow() { return static_cast<NullWindow&>(*terminal->GetWindow()); }
+    static NullWindow* LearnWindow() { return NullWindow::Find("learn"); }
+    // The control with the identifier in the window; the first of several (the learning window's texts).
+    static NullWindow& Control(NullWindow& window, int id)
+    {
+        NullWindow* control = NullWindow::Find(std::to_string(id), &window);
+        if (!control)
+            throw std::runtime_error("no control " + std::to_string(id));
+        return *control;
+    }
+    NullWindow& Terminal(int id) { return Control(TerminalWindow(), id); }
+
+    SettingsStore settings;
+    test::RecordingHost commands;
+    std::unique_ptr<CMalvoryView> terminal;
+    fs::path folder;
+};
+
+struct ControlCase {
+    int id;
+    std::wstring text;
+    bool takesMouse;
+};
+
+TEST_F(MalvoryViewTest, TheTerminalHasItsControlsWhereTheLayoutPutsThem)
+{
+    OpenTerminal();
+    const std::map<int, ControlCase> expected = {
+        {kIdCloseButton, {kIdCloseButton, L"X", true}},
+        {kIdMinimiseButton, {kIdMinimiseButton, L"_", true}},
+        {kIdSettingsButton, {kIdSettingsButton, L"Настройки", true}},
+        {kIdTitleButton, {kIdTitleButton, kTitle, true}},
+        {kIdRecordButton, {kIdRecordButton, L"R", true}},
+        {kIdPromptMarker, {kIdPromptMarker, L"#", false}},
+        {kIdResponseLine, {kIdResponseLine, L"", false}},
+        {kIdPrompt, {kIdPrompt, L"", true}},
+    };
+    const auto places = TerminalLayout(settings.windowWidth, settings.windowHeight);
+    ASSERT_EQ(TerminalWindow().Children().size(), places.size());
+    for (size_t i = 0; i < places.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "control " << places[i].id);
+        NullWindow& control = *TerminalWindow().Children()[i];
+        EXPECT_EQ(control.Instance(), std::to_string(places[i].id)) << "created in the layout's order";
+        EXPECT_EQ(control.GetRect(), places[i].rect);
+        EXPECT_TRUE(control.IsShown());
+        const ControlCase& c = expected.at(places[i].id);
+        EXPECT_EQ(control.Text(), c.text);
+        EXPECT_EQ(control.TakesMouse(), c.takesMouse);
+    }
+    EXPECT_EQ(TerminalWindow().GetRect(),
+              Rect::FromSize(kTerminalAt.x, kTerminalAt.y, settings.windowWidth, settings.windowHeight));
+    EXPECT_EQ(TerminalWindow().Instance(), "terminal");
+    EXPECT_EQ(TerminalWindow().Style(), WindowStyle::PopUp);
+    EXPECT_TRUE(TerminalWindow().HasIcon());
+    EXPECT_TRUE(Terminal(kIdPrompt).HasFocus());
+}
+
+TEST_F(MalvoryViewTest, TheTerminalPaintsItsBackgroundAndFrame)
+{
+    OpenTerminal();
+    const Rect client{0, 0, settings.windowWidth, settings.windowHeight};
+    const auto& calls = TerminalWindow().LastPaint();
+    ASSERT_GE(calls.size(), 5u);
+    EXPECT_EQ(calls[0].rect, client);
+    EXPECT_EQ(calls[0].colour, settings.colour(SkinColour::AppBg));
+    for (size_t i = 1; i < 5; ++i)
+        EXPECT_EQ(calls[i].colour, settings.colour(SkinColour::AppBorder));
+}
+
+TEST_F(MalvoryViewTest, ShowResponseReplacesTheLineAndRepaintsTheWholeTerminalAtOnce)
+{
+    OpenTerminal();
+    std::map<const NullWindow*, int> paints;
+    paints[&TerminalWindow()] = TerminalWindow().PaintCount();
+    for (const NullWindow* child : TerminalWindow().Children())
+        paints[child] = child->PaintCount();
+
+    terminal->ShowResponse(L"Сейчас 12:00");
+
+    EXPECT_EQ(Terminal(kIdResponseLine).Text(), L"Сейчас 12:00");
+    EXPECT_EQ(Terminal(kIdResponseLine).PaintedTexts(), std::vector<std::wstring>{L"Сейчас 12:00"});
+    for (const auto& [window, count] : paints) {
+        SCOPED_TRACE(window->Instance());
+        EXPECT_EQ(window->PaintCount(), count + 1) << "painted once, before the loop's next turn";
+    }
+    // The line wraps at spaces to the response line's width.
+    const int width = Terminal(kIdResponseLine).GetRect().Width();
+    const std::wstring longReply(width / 8, L'я');
+    terminal->ShowResponse(longReply + L" " + L"второе");
+    EXPECT_EQ(Terminal(kIdResponseLine).PaintedTexts(), (std::vector<std::wstring>{longReply, L"второе"}));
+}
+
+TEST_F(MalvoryViewTest, TheHotkeyTogglesTheRecordButtonAndBringsTheTerminalForward)
+{
+    testing::internal::CaptureStderr();
+    OpenTerminal();
+    EXPECT_EQ(terminal->m_nIDHotKeyRecord, GlobalAtom("PressingCtrlStar"));
+    EXPECT_NE(terminal->m_nIDHotKeyRecord, 0u);
+    EXPECT_TRUE(NullHotKeys::IsRegistered(terminal->m_nIDHotKeyRecord));
+    const int activations = TerminalWindow().ActivationCount();
+
+    ASSERT_TRUE(NullHotKeys::Press(kControl, Key::KeypadMultiply));
+    EXPECT_TRUE(terminal->IsRecordChecked());
+    EXPECT_EQ(ButtonLook(Terminal(kIdRecordButton)), ColoursOf(ButtonState::CheckedNormal, settings));
+    EXPECT_EQ(TerminalWindow().ActivationCount(), activations + 1);
+
+    settings.recordStayOnTop = false;
+    ASSERT_TRUE(NullHotKeys::Press(kControl, Key::KeypadMultiply));
+    EXPECT_FALSE(terminal->IsRecordChecked());
+    EXPECT_EQ(ButtonLook(Terminal(kIdRecordButton)), ColoursOf(ButtonState::Normal, settings));
+    EXPECT_EQ(TerminalWindow().ActivationCount(), activations + 1) << "stays where it is when told so";
+
+    // The two diagnostic lines are required output on the debug stream.
+    const std::string trace = testing::internal::GetCapturedStderr();
+    EXPECT_NE(trace.find("m_nIDHotKeyRecord = " + std::to_string(terminal->m_nIDHotKeyRecord) + "\n"),
+              std::string::npos);
+    EXPECT_NE(trace.find("CAltTabDlg::OnHotKey\n"), std::string::npos);
+}
+
+TEST_F(MalvoryViewTest, TheRecordButtonTogglesWhenTheHotkeyIsHeldElsewhere)
+{
+    NullHotKeys::HoldElsewhere(kControl, Key::KeypadMultiply);
+    OpenTerminal();
+    EXPECT_FALSE(NullHotKeys::IsRegistered(terminal->m_nIDHotKeyRecord));
+    EXPECT_FALSE(NullHotKeys::Press(kControl, Key::KeypadMultiply));
+    EXPECT_FALSE(terminal->IsRecordChecked());
+    Terminal(kIdRecordButton).Click();
+    EXPECT_TRUE(terminal->IsRecordChecked());
+    Terminal(kIdRecordButton).Click();
+    EXPECT_FALSE(terminal->IsRecordChecked());
+}
+
+TEST_F(MalvoryViewTest, TheCloseButtonEndsTheProgramAndGivesUpTheHotkey)
+{
+    OpenTerminal();
+    const unsigned hotkey = terminal->m_nIDHotKeyRecord;
+    Terminal(kIdCloseButton).Click();
+    EXPECT_EQ(NullEventLoop::QuitCode(), 0);
+    EXPECT_FALSE(TerminalWindow().IsShown());
+    EXPECT_FALSE(NullHotKeys::IsRegistered(hotkey));
+}
+
+TEST_F(MalvoryViewTest, TheMinimiseButtonMinimisesUntilRestored)
+{
+    OpenTerminal();
+    Terminal(kIdMinimiseButton).Click();
+    EXPECT_TRUE(TerminalWindow().IsIconic());
+    EXPECT_TRUE(terminal->m_bMinimized);
+    // Positions reported while minimised are not the terminal's.
+    TerminalWindow().MoveByWindowManager({-32000, -32000});
+    EXPECT_EQ(terminal->m_nPosX, kTerminalAt.x);
+    TerminalWindow().Restore();
+    EXPECT_FALSE(terminal->m_bMinimized);
+    TerminalWindow().MoveByWindowManager({300, 200});
+    EXPECT_EQ((Point{terminal->m_nPosX, terminal->m_nPosY}), (Point{300, 200}));
+}
+
+TEST_F(MalvoryViewTest, PressingTheBareWindowOrItsTextsMovesTheTerminal)
+{
+    OpenTerminal();
+    const Rect response = Terminal(kIdResponseLine).GetRect();
+    Terminal(kIdResponseLine).PressMouse({5, 6});
+    EXPECT_EQ(TerminalWindow().MoveDragStart(),
+              (Point{kTerminalAt.x + response.left + 5, kTerminalAt.y + response.top + 6}));
+    TerminalWindow().PressMouse({2, 240});
+    EXPECT_EQ(TerminalWindow().MoveDragStart(), (Point{kTerminalAt.x + 2, kTerminalAt.y + 240}));
+}
+
+TEST_F(MalvoryViewTest, TheTitleStripDragsTheTerminal)
+{
+    OpenTerminal();
+    NullWindow& title = Terminal(kIdTitleButton);
+    title.PressMouse({10, 5});
+    title.MoveMouse({60, 25});
+    EXPECT_EQ(title.Cursor(), PointerShape::Move);
+    EXPECT_EQ((Point{terminal->m_nPosX, terminal->m_nPosY}), (Point{kTerminalAt.x + 50, kTerminalAt.y + 20}));
+    EXPECT_EQ(TerminalWindow().GetRect().left, kTerminalAt.x + 50);
+    // The strip moved with the window, so the pointer is over the same point of it again.
+    title.MoveMouse({20, 5});
+    EXPECT_EQ(terminal->m_nPosX, kTerminalAt.x + 60);
+    title.ReleaseMouse({20, 5});
+    EXPECT_EQ(title.Cursor(), PointerShape::Hand);
+    title.MoveMouse({100, 5});
+    EXPECT_EQ(terminal->m_nPosX, kTerminalAt.x + 60) << "no drag after the release";
+    EXPECT_EQ(TerminalWindow().MoveDragStart(), std::nullopt) << "the strip moves the window itself";
+}
+
+TEST_F(MalvoryViewTest, TheSecondPressOfADoubleClickDoesNotDrag)
+{
+    OpenTerminal();
+    NullWindow& title = Terminal(kIdTitleButton);
+    title.PressMouse({10, 5});
+    title.ReleaseMouse({10, 5});
+    title.PressMouse({10, 5}, MouseButton::Left, 2);
+    title.MoveMouse({60, 25});
+    EXPECT_EQ(terminal->m_nPosX, kTerminalAt.x);
+}
+
+TEST_F(MalvoryViewTest, TheSettingsButtonOpensAWindowThatClosesItself)
+{
+    OpenTerminal();
+    Terminal(kIdSettingsButton).Click();
+    NullWindow* settingsWindow = NullWindow::Find("settings");
+    ASSERT_NE(settingsWindow, nullptr);
+    EXPECT_EQ(settingsWindow->Style(), WindowStyle::Captioned);
+    EXPECT_EQ(settingsWindow->Text(), L"Анализ команды");
+    EXPECT_TRUE(settingsWindow->IsShown());
+    const Point at = AuxiliaryWindowPosition(kWorkArea, settings.windowWidth, kTerminalAt.y);
+    EXPECT_EQ(settingsWindow->GetRect(), Rect::FromSize(at.x, at.y, settings.windowWidth, settings.windowHeight));
+    EXPECT_EQ(settingsWindow->ParentWindow(), &TerminalWindow());
+
+    settingsWindow->RequestClose();
+    EXPECT_EQ(NullEventLoop::QuitCode(), std::nullopt) << "only the terminal ends the program";
+    NullEventLoop::RunPostedTasks();
+    EXPECT_EQ(NullWindow::Find("settings"), nullptr);
+}
+
+TEST_F(MalvoryViewTest, OfferToLearnOpensTheLearningWindowWithThePhrase)
+{
+    OpenTerminal();
+    terminal->OfferToLearn(L"фото");
+    NullWindow* learn = LearnWindow();
+    ASSERT_NE(learn, nullptr);
+    EXPECT_EQ(terminal->m_pLearnWnd != nullptr, true);
+    EXPECT_EQ(learn->Style(), WindowStyle::PopUp);
+    EXPECT_TRUE(learn->IsShown());
+    const Point at = AuxiliaryWindowPosition(kWorkArea, settings.windowWidth, kTerminalAt.y);
+    EXPECT_EQ(learn->GetRect(), Rect::FromSize(at.x, at.y, settings.windowWidth, settings.windowHeight));
+
+    const std::vector<std::wstring> texts = {L"Анализ команды",
+                                             L"X",
+                                             L"...",
+                                             L"Запомнить команду",
+                                             L"Я не знаю такой команды. Стоит ли мне её запомнить?",
+                                             L"Что мне надо будет выполнить?\r\nЕсли необходимо, можете указать путь до файла",
+                                             L">",
+                                             L">",
+                                             L"фото",
+                                             L""};
+    const auto places = LearnLayout(settings.windowWidth);
+    ASSERT_EQ(learn->Children().size(), places.size());
+    for (size_t i = 0; i < places.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "control " << i);
+        const NullWindow& control = *learn->Children()[i];
+        EXPECT_EQ(control.Instance(), std::to_string(places[i].id));
+        EXPECT_EQ(control.GetRect(), places[i].rect);
+        EXPECT_EQ(control.Text(), texts[i]);
+    }
+    EXPECT_EQ(Control(*learn, kIdLearnPhrase).PaintedTexts(), std::vector<std::wstring>{L"фото"});
+}
+
+TEST_F(MalvoryViewTest, ASecondPhraseGoesToTheOpenLearningWindow)
+{
+    OpenTerminal();
+    terminal->OfferToLearn(L"фото");
+    terminal->OfferToLearn(L"музыка");
+    NullEventLoop::RunPostedTasks();
+    int learnWindows = 0;
+    for (const NullWindow* window : NullWindow::All())
+        learnWindows += window->Instance() == "learn";
+    EXPECT_EQ(learnWindows, 1);
+    EXPECT_EQ(Control(*LearnWindow(), kIdLearnPhrase).Text(), L"музыка");
+}
+
+// Fills the learning window's fields as a person does: click into one, select all and type.
+void Fill(NullWindow& field, const std::wstring& text)
+{
+    field.PressMouse({1, 1});
+    field.ReleaseMouse({1, 1});
+    field.Type(std::wstring(1, kCharSelectAll) + text);
+}
+
+TEST_F(MalvoryViewTest, RememberStoresTheCommandAndSaysSoOnceItIsWritten)
+{
+    UseConfigFolder();
+    OpenTerminal();
+    settings.lastCommand = L"открыть фото";
+    terminal->OfferToLearn(L"фото");
+    NullWindow& learn = *LearnWindow();
+    Fill(Control(learn, kIdLearnAction), L"mspaint");
+    Control(learn, kIdRememberButton).Click();
+
+    EXPECT_FALSE(learn.IsShown());
+    EXPECT_EQ(terminal->m_pLearnWnd, nullptr);
+    EXPECT_EQ(terminal->m_strLearnPhrase, L"фото");
+    EXPECT_EQ(terminal->m_strLearnAction, L"mspaint");
+    EXPECT_EQ(terminal->PromptText(), L"открыть фото") << "Enter repeats the command that was not known";
+    EXPECT_TRUE(Terminal(kIdPrompt).HasFocus());
+
+    WaitForLearnedCommands();
+    NullEventLoop::RunPostedTasks();
+    EXPECT_EQ(Terminal(kIdResponseLine).Text(),
+              L"Я запомню эту команду.\r\nВ данный момент можно нажать клавишу Enter, что бы её воспроизвести");
+    EXPECT_EQ(settings.runTargets.Lookup(L"фото"), L"mspaint");
+    EXPECT_EQ(LearnBase(), "\n[run_фото] = mspaint;");
+    EXPECT_EQ(LearnWindow(), nullptr);
+}
+
+TEST_F(MalvoryViewTest, AnUnwritableBaseIsReportedAndNothingIsLearned)
+{
+    // No configuration folder: the learned-commands file cannot be written.
+    OpenTerminal();
+    terminal->OfferToLearn(L"фото");
+    Fill(Control(*LearnWindow(), kIdLearnAction), L"mspaint");
+    Control(*LearnWindow(), kIdRememberButton).Click();
+    WaitForLearnedCommands();
+    NullEventLoop::RunPostedTasks();
+    EXPECT_EQ(Terminal(kIdResponseLine).Text(), L"Не удалось записать команду в conf/xConfig.learnbase.xcfg");
+    EXPECT_EQ(settings.runTargets.Lookup(L"фото"), std::nullopt);
+}
+
+struct RefusalCase {
+    const char* name;
+    std::wstring phrase;
+    std::wstring action;
+    // What the question line says afterwards; the unchanged question when the press is ignored.
+    std::wstring question;
+};
+
+const std::wstring kQuestion = L"Я не знаю такой команды. Стоит ли мне её запомнить?";
+const RefusalCase kRefusalCases[] = {
+    {"PhraseWithABracket", L"фо]то", L"mspaint", L"Эту фразу нельзя сохранить: уберите ] ( . / *"},
+    {"ReservedPhrase", L"aliases", L"mspaint", L"Фраза «aliases» занята настройками"},
+    {"CommandOpeningAComment", L"фото", L"mspaint /* x", L"Эту команду нельзя сохранить: уберите /* */ и ; #"},
+    {"BlankAction", L"фото", L"   ", kQuestion},
+    {"BlankPhrase", L" \t ", L"mspaint", kQuestion},
+    {"EmptyAction", L"фото", L"", kQuestion},
+};
+
+TEST_F(MalvoryViewTest, RememberKeepsTheWindowOpenForWhatCannotBeStored)
+{
+    UseConfigFolder();
+    OpenTerminal();
+    for (const RefusalCase& c : kRefusalCases) {
+        SCOPED_TRACE(c.name);
+        terminal->OfferToLearn(c.phrase);
+        NullWindow& learn = *LearnWindow();
+        Fill(Control(learn, kIdLearnAction), c.action);
+        Control(learn, kIdRememberButton).Click();
+        WaitForLearnedCommands();
+        NullEventLoop::RunPostedTasks();
+        ASSERT_EQ(LearnWindow(), &learn);
+        EXPECT_TRUE(learn.IsShown());
+        EXPECT_EQ(Control(learn, kIdLearnText).Text(), c.question);
+        EXPECT_EQ(LearnBase(), "");
+        // Closed before the next row.
+        Control(learn, kIdLearnClose).Click();
+        NullEventLoop::RunPostedTasks();
+        ASSERT_EQ(LearnWindow(), nullptr);
+        EXPECT_EQ(terminal->m_pLearnWnd, nullptr);
+    }
+}
+
+TEST_F(MalvoryViewTest, BrowseFillsTheActionWithTheChosenFile)
+{
+    OpenTerminal();
+    terminal->OfferToLearn(L"фото");
+    NullWindow& learn = *LearnWindow();
+    Control(learn, kIdBrowseButton).Click();
+    ASSERT_EQ(NullFileChooser::PendingCount(), 1u);
+    ASSERT_TRUE(NullFileChooser::Choose(L"/usr/bin/gimp"));
+    EXPECT_EQ(Control(learn, kIdLearnAction).Text(), L"") << "the answer arrives on the loop's turn";
+    NullEventLoop::RunPostedTasks();
+    EXPECT_EQ(Control(learn, kIdLearnAction).Text(), L"/usr/bin/gimp");
+
+    Control(learn, kIdBrowseButton).Click();
+    ASSERT_TRUE(NullFileChooser::Cancel());
+    NullEventLoop::RunPostedTasks();
+    EXPECT_EQ(Control(learn, kIdLearnAction).Text(), L"/usr/bin/gimp");
+}
+
+TEST_F(MalvoryViewTest, AFileChosenAfterTheWindowClosedIsDropped)
+{
+    OpenTerminal();
+    terminal->OfferToLearn(L"фото");
+    Control(*LearnWindow(), kIdBrowseButton).Click();
+    Control(*LearnWindow(), kIdLearnClose).Click();
+    NullEventLoop::RunPostedTasks();
+    ASSERT_EQ(LearnWindow(), nullptr);
+    ASSERT_TRUE(NullFileChooser::Choose(L"/usr/bin/gimp"));
+    NullEventLoop::RunPostedTasks();
+    // A new learning window starts empty.
+    terminal->OfferToLearn(L"фото");
+    EXPECT_EQ(Control(*LearnWindow(), kIdLearnAction).Text(), L"");
+}
+
+} // namespace
+} // namespace malvory
