@@ -195,8 +195,8 @@ private:
         // The socket's mode keeps other users out; the peer's credentials are the second lock.
         ucred credentials = {};
         socklen_t size = sizeof credentials;
-        if (::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof credentials ||
-            credentials.uid != ::geteuid())
+        if (::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
+            size != sizeof credentials || credentials.uid != ::geteuid())
             return;
         const auto line = ReadLine(peer);
         if (!line)
@@ -245,7 +245,8 @@ InstanceClaim ClaimInstance(const std::wstring& socketPath, InstanceChannel::Han
             }
             InstanceClaim claim;
             claim.outcome = InstanceClaim::Outcome::Claimed;
-            claim.channel = std::make_unique<LinuxInstanceChannel>(path, listener.Release(), std::move(handler));
+            claim.channel =
+                std::make_unique<LinuxInstanceChannel>(path, listener.Release(), std::move(handler));
             return claim;
         }
         if (errno != EADDRINUSE)

@@ -105,8 +105,8 @@ TEST_F(InstanceChannelTest, FirstClaimListensSecondFindsItAndMessagesArrive)
     EXPECT_TRUE(SendToInstance(Path(), InstanceMessage::Record));
     EXPECT_TRUE(SendToInstance(Path(), InstanceMessage::Show));
     EXPECT_TRUE(SendToInstance(Path(), InstanceMessage::Record));
-    EXPECT_EQ(received.WaitFor(3), (std::vector{InstanceMessage::Record, InstanceMessage::Show,
-                                                InstanceMessage::Record}));
+    EXPECT_EQ(received.WaitFor(3),
+              (std::vector{InstanceMessage::Record, InstanceMessage::Show, InstanceMessage::Record}));
     EXPECT_TRUE(other.Now().empty());
 
     // The socket goes with the instance; nobody answers afterwards.
