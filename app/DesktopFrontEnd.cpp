@@ -3,15 +3,20 @@
 #include "app/ConsoleFrontEnd.h"
 #include "app/MalvoryApp.h"
 #include "app/MalvoryView.h"
+#include "app/Startup.h"
 #include "app/VoiceInput.h"
 #include "common/CommandHost.h"
 #include "common/Text.h"
 #include "config/LearnBase.h"
 #include "config/SettingsStore.h"
 #include "platform/EventLoop.h"
+#include "platform/InstanceChannel.h"
 #include "platform/PlatformShell.h"
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace malvory {
@@ -53,14 +58,56 @@ private:
     PlatformShell m_shell;
 };
 
+// What another start of the program asked for, carried out on the user-interface thread while the app lives.
+class InstanceRequests {
+public:
+    InstanceChannel::Handler Handler()
+    {
+        return [target = m_target](InstanceMessage message) {
+            EventLoop::Post([target, message] {
+                CMalvoryApp* app = target->load();
+                CMalvoryView* terminal = app ? app->Terminal() : nullptr;
+                if (!terminal)
+                    return;
+                if (message == InstanceMessage::Record)
+                    terminal->ToggleRecording();
+                else
+                    terminal->BringToFront();
+            });
+        };
+    }
+    void Attach(CMalvoryApp* app) { m_target->store(app); }
+
+private:
+    std::shared_ptr<std::atomic<CMalvoryApp*>> m_target = std::make_shared<std::atomic<CMalvoryApp*>>(nullptr);
+};
+
 } // namespace
 
 int RunDesktop(int, char**)
 {
+    const Placement placement = PrepareSettings(TheSettings());
     if (auto opened = EventLoop::Open(); !opened) {
         const std::string reason = EncodeUtf8(opened.error().message);
         std::fprintf(stderr, "malvory: %s; running in console mode\n", reason.c_str());
         return RunConsole();
+    }
+    // An installed program runs once per user: a second start brings the first forward and ends.
+    InstanceRequests requests;
+    std::unique_ptr<InstanceChannel> channel;
+    std::optional<PrivateWorkingFolder> workingFolder;
+    if (placement == Placement::Installed) {
+        const std::wstring socket = InstanceSocketPath();
+        if (!socket.empty()) {
+            InstanceClaim claim = ClaimInstance(socket, requests.Handler());
+            if (claim.outcome == InstanceClaim::Outcome::AnotherRuns) {
+                EventLoop::Close();
+                SendToInstance(socket, InstanceMessage::Show);
+                return 0;
+            }
+            channel = std::move(claim.channel);
+        }
+        workingFolder.emplace();
     }
     // Whatever ends the session, a learned command being written is finished first.
     EventLoop::SetConnectionLostHandler([] { WaitForLearnedCommands(); });
@@ -70,13 +117,16 @@ int RunDesktop(int, char**)
         VoiceInput voiceInput(TheSettings(), host);
         CMalvoryApp app(TheSettings(), host, &voiceInput.Handler());
         host.Attach(&app);
+        requests.Attach(&app);
         if (app.InitInstance())
             code = app.Run();
+        requests.Attach(nullptr);
         // Nothing is saved at exit, but a learned command being written is finished.
         WaitForLearnedCommands();
         code = app.ExitInstance(code);
         host.Attach(nullptr);
     }
+    channel.reset();
     EventLoop::Close();
     return code;
 }

@@ -247,6 +247,14 @@ void CMalvoryView::OnHotKey(unsigned id)
     DebugTrace("CAltTabDlg::OnHotKey");
     if (id != m_nIDHotKeyRecord || m_role != ViewRole::Terminal)
         return;
+    ToggleRecording();
+}
+
+void CMalvoryView::ToggleRecording()
+{
+    // Before the first paint the record button has no window yet, and the hotkey is not registered either.
+    if (!m_bPainted || m_role != ViewRole::Terminal)
+        return;
     m_record.m_bChecked = !m_record.m_bChecked;
     m_record.Redraw();
     OnRecord();
@@ -254,6 +262,14 @@ void CMalvoryView::OnHotKey(unsigned id)
         m_window->Activate();
     if (m_window)
         m_window->UpdateNow();
+}
+
+void CMalvoryView::BringToFront()
+{
+    if (!m_bPainted || !m_window)
+        return;
+    m_window->Activate();
+    m_window->UpdateNow();
 }
 
 void CMalvoryView::OnCommand(int id)

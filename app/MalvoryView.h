@@ -51,6 +51,11 @@ public:
     // The record button and the voice hotkey go to the handler; without one they only flip the button.
     void SetVoiceHandler(VoiceHandler* handler) { m_pVoiceHandler = handler; }
     void OnRecord();
+    // What the voice hotkey does: flips the record button and starts or stops the voice flow. Also asked for
+    // by another start of the program (--record); nothing happens before the terminal has first painted.
+    void ToggleRecording();
+    // Restores the terminal and brings it to the front with the keyboard focus (a second start, --show).
+    void BringToFront();
     bool IsRecordChecked() const override { return m_record.m_bChecked; }
 
     int m_nPosX = 0;

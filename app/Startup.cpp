@@ -3,7 +3,9 @@
 #include "app/Version.h"
 #include "config/ConfigFiles.h"
 #include "config/SettingsStore.h"
+#include "platform/Files.h"
 #include "platform/Process.h"
+#include "platform/UserFolders.h"
 
 namespace malvory {
 
@@ -28,10 +30,47 @@ std::wstring ComposeTitle(const SettingsStore& settings, bool administrator)
            settings.versionString;
 }
 
-void PrepareSettings(SettingsStore& settings)
+Placement PrepareSettings(SettingsStore& settings)
 {
     BuildVersionString(settings);
     LocateConfigFiles(settings, settings.modulePath.empty() ? ExecutablePath() : settings.modulePath);
+    // A conf/ folder without its main file is still the portable layout, reported as a missing file.
+    if (settings.configFolder.empty() || PathExists(settings.configFolder))
+        return Placement::Portable;
+    const std::wstring sample = SampleConfigFolder(settings);
+    LocateUserConfigFiles(settings, UserConfigHome());
+    if (!settings.configFolder.empty() && MakePrivateFolder(settings.configFolder))
+        CopyMissingFiles(sample, settings.configFolder);
+    return Placement::Installed;
+}
+
+PrivateWorkingFolder::PrivateWorkingFolder()
+{
+    const std::wstring runtime = UserRuntimeFolder();
+    if (!runtime.empty() && MakePrivateFolder(runtime + L"/malvory"))
+        m_path = runtime + L"/malvory";
+    if (m_path.empty()) {
+        m_path = MakeTemporaryFolder();
+        m_temporary = !m_path.empty();
+    }
+    if (!m_path.empty() && !MoveWorkingFolder(m_path)) {
+        if (m_temporary)
+            RemoveEmptyFolder(m_path);
+        m_path.clear();
+        m_temporary = false;
+    }
+}
+
+PrivateWorkingFolder::~PrivateWorkingFolder()
+{
+    if (m_temporary)
+        RemoveEmptyFolder(m_path);
+}
+
+std::wstring InstanceSocketPath()
+{
+    const std::wstring runtime = UserRuntimeFolder();
+    return runtime.empty() ? std::wstring() : runtime + L"/malvory.socket";
 }
 
 } // namespace malvory

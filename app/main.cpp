@@ -1,22 +1,39 @@
 #include "app/ConsoleFrontEnd.h"
 #include "app/DesktopFrontEnd.h"
+#include "app/Startup.h"
 #include "app/Version.h"
+#include "platform/InstanceChannel.h"
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
 void PrintUsage()
 {
-    std::puts("Usage: malvory [--console] [--help] [--version]\n"
+    std::puts("Usage: malvory [--console | --record | --show] [--help] [--version]\n"
               "\n"
               "A desktop command assistant. Without options it opens its window.\n"
               "  --console   read commands from standard input, one per line, and print every reply\n"
+              "  --record    start a voice command in the running window, or stop and run it (as Ctrl+KP*)\n"
+              "  --show      bring the running window to the front\n"
               "  --help      show this text\n"
               "  --version   show the version\n"
               "\n"
-              "The configuration is read from conf/xConfig.xcfg beside the executable.");
+              "The configuration is read from conf/xConfig.xcfg beside the executable, or, when there is no\n"
+              "conf/ folder there (an installed program), from $XDG_CONFIG_HOME/malvory/ (~/.config/malvory/).");
+}
+
+// --record and --show: hand the message to the instance of this user that runs, if any.
+int SendToRunningInstance(malvory::InstanceMessage message)
+{
+    const std::wstring socket = malvory::InstanceSocketPath();
+    if (socket.empty() || !malvory::SendToInstance(socket, message)) {
+        std::fputs("malvory: no running instance of Malvory for this user\n", stderr);
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -24,9 +41,14 @@ void PrintUsage()
 int main(int argc, char** argv)
 {
     bool console = false;
+    std::optional<malvory::InstanceMessage> message;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--console") == 0) {
             console = true;
+        } else if (std::strcmp(argv[i], "--record") == 0) {
+            message = malvory::InstanceMessage::Record;
+        } else if (std::strcmp(argv[i], "--show") == 0) {
+            message = malvory::InstanceMessage::Show;
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             PrintUsage();
             return 0;
@@ -39,5 +61,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    if (message)
+        return SendToRunningInstance(*message);
     return console ? malvory::RunConsole() : malvory::RunDesktop(argc, argv);
 }

@@ -35,6 +35,27 @@ void LocateConfigFiles(SettingsStore& settings, std::wstring_view executablePath
         settings.configFolder + std::wstring(kMainConfigBaseName) + std::wstring(kConfigExtension);
 }
 
+void LocateUserConfigFiles(SettingsStore& settings, std::wstring_view configHome)
+{
+    settings.learnBaseName = std::wstring(kLearnBaseBaseName) + std::wstring(kConfigExtension);
+    if (configHome.empty()) {
+        settings.configFolder.clear();
+        settings.mainConfigPath.clear();
+        return;
+    }
+    std::wstring home(configHome);
+    while (!home.empty() && home.back() == L'/')
+        home.pop_back();
+    settings.configFolder = home + L"/" + std::wstring(kUserConfigFolderName);
+    settings.mainConfigPath =
+        settings.configFolder + std::wstring(kMainConfigBaseName) + std::wstring(kConfigExtension);
+}
+
+std::wstring SampleConfigFolder(const SettingsStore& settings)
+{
+    return settings.exeFolder.empty() ? std::wstring() : settings.exeFolder + L"/" + std::wstring(kSampleConfigFolder);
+}
+
 bool ClimbsOutOfFolder(std::wstring_view name)
 {
     const std::wstring_view separators = PathSeparators();

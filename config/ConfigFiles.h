@@ -17,6 +17,11 @@ inline constexpr std::wstring_view kConfigExtension = L".xcfg";
 inline constexpr std::wstring_view kMainConfigBaseName = L"xConfig";
 inline constexpr std::wstring_view kLearnBaseBaseName = L"xConfig.learnbase";
 
+// An installed program keeps the user's configuration in this folder of the user's configuration home, made
+// at the first start from the sample configuration that the package puts beside the executable's folder.
+inline constexpr std::wstring_view kUserConfigFolderName = L"malvory/";
+inline constexpr std::wstring_view kSampleConfigFolder = L"../share/malvory/conf/";
+
 // Includes nested deeper than this are dropped, a backstop beside the cycle check.
 inline constexpr size_t kMaxIncludeDepth = 64;
 
@@ -26,6 +31,14 @@ inline constexpr size_t kMaxIncludeDepth = 64;
 void LocateConfigFiles(SettingsStore& settings, std::wstring_view executablePath);
 // The same with the given separator characters; every one of them becomes "/" in the folder.
 void LocateConfigFiles(SettingsStore& settings, std::wstring_view executablePath, std::wstring_view separators);
+
+// Moves configFolder and mainConfigPath into `configHome` + "/malvory/"; exeFolder and learnBaseName stay.
+// An empty home leaves the three paths empty, so that nothing is read or written.
+void LocateUserConfigFiles(SettingsStore& settings, std::wstring_view configHome);
+
+// The folder of the sample configuration that an installed program copies from: exeFolder + "/" +
+// kSampleConfigFolder; empty when exeFolder is.
+std::wstring SampleConfigFolder(const SettingsStore& settings);
 
 // Whether an include name's ".." parts lead above the folder it is resolved in.
 bool ClimbsOutOfFolder(std::wstring_view name);

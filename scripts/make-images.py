@@ -4,9 +4,12 @@ with two pixel arrays (0xAARRGGBB, row by row). Both pictures are our own, drawn
 executable carries them and runs from anywhere.
 
     make-images.py OUTPUT.cpp
+    make-images.py --icon-png SIZE OUTPUT.png     the same icon at SIZE x SIZE, for the desktop's menus
 """
 import math
+import struct
 import sys
+import zlib
 
 
 def mix(a, b, t):
@@ -93,7 +96,51 @@ def emit(out, name, image):
     out.write("};\n\n")
 
 
+def scaled(image, size):
+    """The picture resampled to size x size: each target pixel averages a 4 x 4 grid of source samples,
+    colours weighted by their alpha so that the transparent corners do not darken the edge."""
+    w, h, pixels = image
+    out = []
+    for ty in range(size):
+        for tx in range(size):
+            a_sum = r_sum = g_sum = b_sum = 0
+            for sy in range(4):
+                for sx in range(4):
+                    x = min(w - 1, int((tx + (sx + 0.5) / 4) * w / size))
+                    y = min(h - 1, int((ty + (sy + 0.5) / 4) * h / size))
+                    p = pixels[y * w + x]
+                    a = p >> 24
+                    a_sum += a
+                    r_sum += ((p >> 16) & 255) * a
+                    g_sum += ((p >> 8) & 255) * a
+                    b_sum += (p & 255) * a
+            if a_sum == 0:
+                out.append(0)
+            else:
+                rgb = (round(r_sum / a_sum), round(g_sum / a_sum), round(b_sum / a_sum))
+                out.append(argb(rgb, round(a_sum / 16)))
+    return size, size, out
+
+
+def write_png(path, image):
+    w, h, pixels = image
+    rows = b"".join(b"\0" + b"".join(struct.pack(">I", ((p << 8) | (p >> 24)) & 0xFFFFFFFF)
+                                     for p in pixels[y * w:(y + 1) * w]) for y in range(h))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--icon-png":
+        size = int(sys.argv[2])
+        image = icon()
+        write_png(sys.argv[3], image if size == image[0] else scaled(image, size))
+        return
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     with open(sys.argv[1], "w") as out:

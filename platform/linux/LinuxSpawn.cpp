@@ -1,5 +1,7 @@
 #include "platform/linux/LinuxSpawn.h"
 
+#include "platform/linux/LinuxStartFolder.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -34,6 +36,8 @@ struct ChildPlan {
     int reportFd;
     int descriptorLimit;
     SpawnWatch watch;
+    // Where the program starts; null keeps ours.
+    const char* folder;
 };
 
 void WriteReport(int fd, int kind, int value)
@@ -117,6 +121,9 @@ void SilenceStandardStreams()
     CloseAllExcept(plan.reportFd, plan.descriptorLimit);
     SilenceStandardStreams();
     setsid();
+    // Our own current folder may be a private working folder; the program starts where we were started,
+    // or in ours when that folder has gone.
+    [[maybe_unused]] const int moved = plan.folder ? chdir(plan.folder) : 0;
     const pid_t child = fork();
     if (child < 0) {
         WriteReport(plan.reportFd, kReportFailed, errno);
@@ -198,7 +205,7 @@ SpawnOutcome SpawnDetached(const std::string& path, const std::vector<std::strin
         writeFd = moved;
     }
 
-    const ChildPlan plan{path.c_str(), argv.data(), environ, writeFd, DescriptorLimit(), watch};
+    const ChildPlan plan{path.c_str(), argv.data(), environ, writeFd, DescriptorLimit(), watch, StartFolder()};
 
     // With every signal blocked, no handler of ours can run in the child before it settles its own.
     sigset_t allSignals;

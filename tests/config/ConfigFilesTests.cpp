@@ -141,6 +141,35 @@ TEST_F(LoaderTest, LocatesFilesBesideTheExecutable)
     EXPECT_EQ(here.configFolder, L"/home/a\\b/conf/");
 }
 
+TEST(LocateUserConfigFiles, PutsTheFilesInTheUsersFolderAndKeepsTheExecutablesFolder)
+{
+    struct Row {
+        const wchar_t* configHome;
+        const wchar_t* configFolder; // empty: nothing is to be read or written
+    };
+    const Row rows[] = {
+        {L"/home/ann/.config", L"/home/ann/.config/malvory/"},
+        {L"/home/ann/.config//", L"/home/ann/.config/malvory/"},
+        {L"/tmp/\xDCFF/cfg", L"/tmp/\xDCFF/cfg/malvory/"},
+        {L"", L""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(EncodeFileName(row.configHome));
+        SettingsStore settings;
+        LocateConfigFiles(settings, L"/usr/bin/malvory");
+        LocateUserConfigFiles(settings, row.configHome);
+        EXPECT_EQ(settings.configFolder, row.configFolder);
+        EXPECT_EQ(settings.mainConfigPath,
+                  settings.configFolder.empty() ? L"" : settings.configFolder + L"xConfig.xcfg");
+        EXPECT_EQ(settings.learnBaseName, L"xConfig.learnbase.xcfg");
+        EXPECT_EQ(settings.exeFolder, L"/usr/bin");
+        EXPECT_EQ(SampleConfigFolder(settings), L"/usr/bin/../share/malvory/conf/");
+    }
+    SettingsStore nowhere;
+    LocateConfigFiles(nowhere, L"malvory");
+    EXPECT_EQ(SampleConfigFolder(nowhere), L"");
+}
+
 TEST(ClimbsOutOfFolder, LooksAtTheDotDotParts)
 {
     struct Row {

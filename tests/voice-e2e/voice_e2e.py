@@ -271,6 +271,28 @@ class JsonBackEnds(VoiceTest):
         self.speak(program, terminal, REPLY)
 
 
+class ByCommandLine(VoiceTest):
+    """`malvory --record`, as a desktop shortcut runs it, does what the hotkey does in the installed program,
+    whose working files go to its private folder instead of the folder it was started in."""
+    needs_wm = True
+
+    def test_RecordTwiceRunsTheSpokenCommand(self):
+        import installed_e2e
+        self.world.answer(VARIANTS)
+        program = installed_e2e.InstalledProgram(self.server, configuration(self.world))
+        self.addCleanup(program.stop)
+        program.start()
+        program.terminal()
+        self.assertEqual(program.run("--record").returncode, 0)
+        program.wait_text("terminal", 207, HINT)
+        time.sleep(1.5)
+        self.assertEqual(program.run("--record").returncode, 0)
+        program.wait_text("terminal", 207, REPLY, timeout=10)
+        self.assert_heard(program, 1.5)
+        for folder in (program.home, os.path.join(program.runtime, "malvory")):
+            self.assertEqual([n for n in os.listdir(folder) if n.startswith("speech")], [], folder)
+
+
 class StayOnTop(VoiceTest):
     needs_wm = True
 
