@@ -121,9 +121,12 @@ bool Win32Window::Build()
                     outer.right - outer.left, outer.bottom - outer.top, parent, menu, Win32().instance, this);
     if (!m_hwnd)
         return false;
-    if (child)
+    if (child) {
         m_parent->m_children.push_back(this);
-    else
+        // The system puts a new control beneath its older siblings; X stacks it above them, and where
+        // controls overlap (the prompt and its marker) the newer one must show, as it does there.
+        SetWindowPos(m_hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    } else
         SetPropW(m_hwnd, kWin32InstanceProperty,
                  reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(GlobalAddAtomW(DecodeUtf8(m_instance).c_str()))));
     return true;

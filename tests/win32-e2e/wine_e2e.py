@@ -86,7 +86,7 @@ class Wine:
         self.reader.stdin.flush()
         tops, current = [], None
         while True:
-            line = self.reader.stdout.readline().decode("utf-8").rstrip("\n")
+            line = self.reader.stdout.readline().decode("utf-8").rstrip("\r\n")
             if line in (".", ""):
                 return tops
             kind, rest = line.split(" ", 1)
