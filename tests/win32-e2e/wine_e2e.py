@@ -296,6 +296,23 @@ class WineTest(unittest.TestCase):
         self.wait(lambda: any(s.startswith("xdg-open https://") and "kittens" in s for s in self.starts()),
                   "the search to open", 30)
 
+        # Dragging by the bare client area moves the window; minimise and restore keep the place.
+        terminal = self.top("terminal")
+        start = (terminal["x"], terminal["y"])
+        self.xdo("mousemove", start[0] + 5, start[1] + 100)
+        self.xdo("mousedown", 1)
+        for step in range(1, 5):
+            self.xdo("mousemove", start[0] + 5 + 10 * step, start[1] + 100 + 8 * step)
+            time.sleep(0.1)
+        self.xdo("mouseup", 1)
+        moved = (start[0] + 40, start[1] + 32)
+        self.wait(lambda: (lambda t: t and (t["x"], t["y"]) == moved)(self.top("terminal")), "the drag to move it")
+        self.click_control(self.top("terminal"), 202)
+        self.wait(lambda: self.top("terminal") is None, "the terminal to minimise")
+        self.xdo("search", "--name", "^(\\[A\\] )?Malvory v", "windowactivate")
+        self.wait(lambda: (lambda t: t and (t["x"], t["y"]) == moved)(self.top("terminal")),
+                  "the terminal to come back where it was")
+
     def click_control(self, top, cid):
         control = top["controls"][cid]
         self.click(top, control["x"] + control["w"] // 2, control["y"] + control["h"] // 2)
