@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Malvory need.
 # Reads every scripts/*-packages.txt (one package per line, "#" starts a comment); installs only what is
-# missing, so a second run costs one dpkg query.
+# missing, so a second run costs one dpkg query. The Windows cross-build's list (the compiler and Wine, over
+# a gigabyte) is read only with --windows.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+
+windows=no
+for argument in "$@"; do
+  case "$argument" in
+    --windows) windows=yes ;;
+    *) echo "usage: install-deps.sh [--windows]" >&2; exit 2 ;;
+  esac
+done
 
 wanted=()
 for list in "$here"/*-packages.txt; do
   [ -e "$list" ] || continue
+  [ "$(basename "$list")" != windows-packages.txt ] || [ "$windows" = yes ] || continue
   while read -r package _; do
     case "$package" in ""|\#*) continue ;; esac
     wanted+=("$package")

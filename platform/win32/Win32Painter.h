@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/Painter.h"
+#include "platform/win32/Win32Connection.h"
+
+namespace malvory {
+
+// Paints into a memory bitmap of the window's size; the window copies it to the screen once, so nothing flickers.
+class Win32Painter final : public Painter {
+public:
+    Win32Painter(HDC target, int width, int height);
+    ~Win32Painter() override;
+    Win32Painter(const Win32Painter&) = delete;
+    Win32Painter& operator=(const Win32Painter&) = delete;
+
+    void FillRect(Rect rect, Colour colour) override;
+    void DrawImage(const Image& image, Point topLeft) override;
+    void DrawTextRun(Point topLeft, std::wstring_view text, const Font& font, Colour colour) override;
+    int TextWidth(std::wstring_view text, const Font& font) override;
+    void SetOrigin(Point origin) override { m_origin = origin; }
+    Point Origin() const override { return m_origin; }
+    void SetClip(Rect rect) override;
+    void ClearClip() override;
+
+    // Copies the painted area to the window's device context.
+    void CopyTo(HDC target);
+
+private:
+    int m_width;
+    int m_height;
+    Point m_origin;
+    HDC m_memory;
+    HBITMAP m_bitmap;
+    HGDIOBJ m_previousBitmap;
+    HGDIOBJ m_previousFont;
+};
+
+// The GDI font behind a platform font.
+HFONT Win32FontOf(const Font& font);
+
+} // namespace malvory

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/Window.h"
+#include "platform/win32/Win32Connection.h"
+
+#include <vector>
+
+namespace malvory {
+
+class Win32Window final : public Window {
+public:
+    Win32Window(const WindowOptions& options, WindowEvents& events);
+    ~Win32Window() override;
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
+
+    [[nodiscard]] bool Build();
+
+    void SetText(const std::wstring& text) override;
+    const std::wstring& Text() const override { return m_text; }
+    void SetRect(Rect rect) override;
+    Rect GetRect() const override { return m_rect; }
+    Point ScreenPosition() const override;
+    void Show() override;
+    void Hide() override;
+    bool IsVisible() const override { return m_shown; }
+    void Minimise() override;
+    bool IsMinimised() const override { return m_minimised; }
+    void Activate() override;
+    void Invalidate() override;
+    void UpdateNow() override;
+    void SetFocus() override;
+    bool HasFocus() const override;
+    void SetCursor(PointerShape cursor) override;
+    void BeginMoveDrag(Point screen) override;
+    void SetIcon(const Image& icon) override;
+    Window* Parent() const override { return m_parent; }
+
+    HWND Handle() const { return m_hwnd; }
+    WindowEvents& Events() const { return m_events; }
+    bool IsTopLevel() const { return m_style != WindowStyle::Child; }
+    // Called by the window procedure from the first message of the native window on.
+    void Attach(HWND hwnd) { m_hwnd = hwnd; }
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    Win32Window* TopLevel();
+    bool IsShowable() const { return m_shown && !m_rect.IsEmpty(); }
+    void UpdateVisibility();
+    // The native window's outer rectangle for a client rectangle: captioned windows have a frame around it.
+    RECT OuterRect(Rect client) const;
+    void Paint();
+    void HandleMouse(UINT message, WPARAM wParam, LPARAM lParam);
+    void HandlePlacement(const WINDOWPOS& position);
+    Win32Window& KeyTarget();
+
+    WindowEvents& m_events;
+    WindowStyle m_style;
+    std::string m_instance;
+    Win32Window* m_parent;
+    std::vector<Win32Window*> m_children;
+    HWND m_hwnd = nullptr;
+    std::wstring m_text;
+    Rect m_rect;
+    bool m_takesMouse;
+    bool m_hollow;
+    PointerShape m_cursor;
+    bool m_shown = false;
+    bool m_minimised = false;
+    // A top-level's keyboard focus among its children.
+    Win32Window* m_focusChild = nullptr;
+    // Whether the system was asked to report the pointer leaving.
+    bool m_trackingLeave = false;
+    HICON m_icon = nullptr;
+};
+
+} // namespace malvory

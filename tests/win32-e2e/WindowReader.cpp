@@ -1,0 +1,118 @@
+// Reads Malvory's windows as Windows automation does: the top-levels of its window class, their instance
+// property, placement and text (WM_GETTEXT), and each control's identifier (GetDlgCtrlID) and text.
+// For every line "list" on standard input it writes one line per window and a line ".", in UTF-8:
+//   top <handle> <instance> <visible> <left> <top> <width> <height> <text>
+//   control <parent handle> <identifier> <visible> <left> <top> <width> <height> <text>
+// (a control's place in its parent's client area)
+// Texts are escaped: backslash, tab, carriage return and line feed as \\, \t, \r and \n.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8(const std::wstring& text)
+{
+    if (text.empty())
+        return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr,
+                        nullptr);
+    return bytes;
+}
+
+std::string Escaped(const std::wstring& text)
+{
+    std::string out;
+    for (char c : Utf8(text)) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+// As another process sees it: through the message, never through our own memory.
+std::wstring TextOf(HWND hwnd)
+{
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length))
+        return L"<no answer>";
+    std::vector<wchar_t> buffer(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), SMTO_ABORTIFHUNG,
+                        2000, &copied);
+    return std::wstring(buffer.data(), copied);
+}
+
+std::wstring InstanceOf(HWND hwnd)
+{
+    const auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropW(hwnd, L"MalvoryInstance")));
+    wchar_t name[256] = L"-";
+    if (atom)
+        GlobalGetAtomNameW(atom, name, 256);
+    return name;
+}
+
+bool IsMalvory(HWND hwnd)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    return std::wstring(name) == L"Malvory";
+}
+
+BOOL CALLBACK ListControl(HWND hwnd, LPARAM)
+{
+    RECT place{};
+    GetWindowRect(hwnd, &place);
+    MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&place), 2);
+    std::printf("control %p %d %d %ld %ld %ld %ld %s\n", static_cast<void*>(GetParent(hwnd)), GetDlgCtrlID(hwnd),
+                IsWindowVisible(hwnd) ? 1 : 0, place.left, place.top, place.right - place.left,
+                place.bottom - place.top, Escaped(TextOf(hwnd)).c_str());
+    return TRUE;
+}
+
+BOOL CALLBACK ListTop(HWND hwnd, LPARAM)
+{
+    if (!IsMalvory(hwnd))
+        return TRUE;
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    std::printf("top %p %s %d %ld %ld %ld %ld %s\n", static_cast<void*>(hwnd), Escaped(InstanceOf(hwnd)).c_str(),
+                IsWindowVisible(hwnd) && !IsIconic(hwnd) ? 1 : 0, origin.x, origin.y, client.right, client.bottom,
+                Escaped(TextOf(hwnd)).c_str());
+    EnumChildWindows(hwnd, ListControl, 0);
+    return TRUE;
+}
+
+} // namespace
+
+int main()
+{
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line == "list")
+            EnumWindows(ListTop, 0);
+        else if (line == "quit")
+            break;
+        std::printf(".\n");
+        std::fflush(stdout);
+    }
+    return 0;
+}

@@ -1,0 +1,333 @@
+#!/usr/bin/env python3
+"""End-to-end test of malvory.exe under Wine: its own Xvfb with openbox, a throw-away Wine prefix, the sample
+configuration, xdotool for the keyboard and the mouse, and a small Windows program of ours (the window reader)
+that reads the windows as automation does, through WM_GETTEXT and GetDlgCtrlID.
+
+    wine_e2e.py MALVORY_EXE WINDOW_READER_EXE CONF_FOLDER [--screenshots FOLDER] [unittest arguments]
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+EXE = READER = CONF = None
+SHOTS = None
+SCREEN = (1025, 769)
+LEARN_REPLY = "Я запомню эту команду.\r\nВ данный момент можно нажать клавишу Enter, что бы её воспроизвести"
+SPEAK_NOW = "Произнесите команду и нажмите стоп"
+RECORDER = """#!/bin/sh
+printf '%s %s\\n' "$(basename "$0")" "$*" >> "{log}"
+"""
+
+
+def unescape(text):
+    out, i = [], 0
+    while i < len(text):
+        if text[i] == "\\" and i + 1 < len(text):
+            out.append({"\\": "\\", "t": "\t", "r": "\r", "n": "\n"}.get(text[i + 1], text[i + 1]))
+            i += 2
+        else:
+            out.append(text[i])
+            i += 1
+    return "".join(out)
+
+
+class Wine:
+    """Xvfb with openbox, a fresh Wine prefix with Wine's own fonts in it, one persistent wineserver."""
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="malvory-wine-")
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % SCREEN,
+                                      "-nolisten", "tcp"], pass_fds=(write,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        self.display = ":" + number.decode().strip()
+        self.tools = os.path.join(self.folder, "tools")
+        os.makedirs(self.tools)
+        self.log = os.path.join(self.folder, "starts.log")
+        # winebrowser hands addresses to the host's xdg-open: a recorder first on PATH sees them.
+        path = os.path.join(self.tools, "xdg-open")
+        with open(path, "w") as f:
+            f.write(RECORDER.format(log=self.log))
+        os.chmod(path, 0o755)
+        self.env = dict(os.environ, DISPLAY=self.display, HOME=self.folder,
+                        WINEPREFIX=os.path.join(self.folder, "prefix"), WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=", PATH=self.tools + ":" + os.environ.get("PATH", ""),
+                        LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        # Output to nowhere: Wine's background processes keep the first client's pipes open.
+        quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.env)
+        subprocess.run(["wine", "wineboot", "--init"], timeout=120, **quiet)
+        subprocess.run(["wineserver", "-w"], timeout=60, **quiet)
+        # Debian's Wine does not look in fonts-wine's folder; without this, Tahoma would be another font.
+        fonts = os.path.join(self.env["WINEPREFIX"], "drive_c", "windows", "Fonts")
+        os.makedirs(fonts, exist_ok=True)
+        for name in os.listdir("/usr/share/wine/fonts"):
+            shutil.copy(os.path.join("/usr/share/wine/fonts", name), fonts)
+        subprocess.run(["wineserver", "-p"], timeout=30, **quiet)
+        self.reader = subprocess.Popen(["wine", READER], env=self.env, stdin=subprocess.PIPE,
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+
+    def windows(self):
+        """The program's top-levels, each a dict with its controls by identifier."""
+        self.reader.stdin.write(b"list\n")
+        self.reader.stdin.flush()
+        tops, current = [], None
+        while True:
+            line = self.reader.stdout.readline().decode("utf-8").rstrip("\r\n")
+            if line in (".", ""):
+                return tops
+            kind, rest = line.split(" ", 1)
+            if kind == "top":
+                handle, instance, visible, x, y, w, h, text = (rest.split(" ", 7) + [""])[:8]
+                current = dict(handle=handle, instance=instance, visible=visible == "1", x=int(x), y=int(y),
+                               w=int(w), h=int(h), text=unescape(text), controls={})
+                tops.append(current)
+            elif kind == "control" and current:
+                parent, cid, visible, x, y, w, h, text = (rest.split(" ", 7) + [""])[:8]
+                current["controls"][int(cid)] = dict(visible=visible == "1", x=int(x), y=int(y), w=int(w),
+                                                     h=int(h), text=unescape(text))
+
+    def stop(self):
+        try:
+            self.reader.stdin.write(b"quit\n")
+            self.reader.stdin.close()
+            self.reader.wait(10)
+        except (OSError, subprocess.TimeoutExpired):
+            self.reader.kill()
+        subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for process in (self.wm, self.xvfb):
+            process.terminate()
+            process.wait(10)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class Program:
+    def __init__(self, wine):
+        self.wine = wine
+        self.folder = os.path.join(wine.folder, "malvory")
+        shutil.copytree(CONF, os.path.join(self.folder, "conf"))
+        learned = os.path.join(self.folder, "conf", "xConfig.learnbase.xcfg")
+        if os.path.exists(learned):
+            os.remove(learned)
+        shutil.copy(EXE, self.folder)
+        self.err = open(os.path.join(wine.folder, "malvory.log"), "wb")
+        self.process = subprocess.Popen(["wine", os.path.join(self.folder, os.path.basename(EXE))],
+                                        cwd=self.folder, env=wine.env, stdin=subprocess.DEVNULL, stdout=self.err,
+                                        stderr=self.err)
+
+    def learned(self):
+        try:
+            with open(os.path.join(self.folder, "conf", "xConfig.learnbase.xcfg"), encoding="utf-8") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+        self.err.close()
+
+
+class WineTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.wine = Wine()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.stop()
+
+    # -- helpers ------------------------------------------------------------------------------------------------
+    def wait(self, probe, what, timeout=20.0):
+        deadline = time.time() + timeout
+        while True:
+            value = probe()
+            if value:
+                return value
+            if time.time() > deadline:
+                self.fail("timed out waiting for " + what)
+            time.sleep(0.1)
+
+    def top(self, instance):
+        for w in self.wine.windows():
+            if w["instance"] == instance and w["visible"]:
+                return w
+        return None
+
+    def text(self, instance, cid):
+        w = self.top(instance)
+        return w["controls"].get(cid, {}).get("text") if w else None
+
+    def wait_text(self, instance, cid, expected, timeout=15.0):
+        try:
+            self.wait(lambda: self.text(instance, cid) == expected, "%s %s = %r" % (instance, cid, expected),
+                      timeout)
+        except AssertionError:
+            self.fail("%s %s is %r, not %r" % (instance, cid, self.text(instance, cid), expected))
+
+    def xdo(self, *args):
+        subprocess.run(["xdotool"] + [str(a) for a in args], check=True, env=self.wine.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def click(self, top, x, y):
+        self.xdo("mousemove", top["x"] + x, top["y"] + y)
+        time.sleep(0.1)
+        self.xdo("click", 1)
+        time.sleep(0.2)
+
+    def type(self, text):
+        # Characters outside the keyboard's layout are typed through a remapped key, which Wine takes in only
+        # after it has seen the new mapping: slowly.
+        delay = 40 if text.isascii() else 250
+        self.xdo("type", "--delay", delay, text)
+        time.sleep(0.2)
+
+    def key(self, *names):
+        for name in names:
+            self.xdo("key", name)
+            time.sleep(0.1)
+
+    def shot(self, name):
+        if SHOTS:
+            os.makedirs(SHOTS, exist_ok=True)
+            subprocess.run(["import", "-window", "root", os.path.join(SHOTS, name + ".png")], env=self.wine.env,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def completes(self, typed):
+        """Whether the response line lists aliases, each on its own line beginning with the typed text."""
+        reply = self.text("terminal", 207) or ""
+        rows = reply.split("\n\r")
+        return len(rows) > 1 and rows[-1] == "" and all(row.startswith(typed) for row in rows[:-1])
+
+    def starts(self):
+        try:
+            with open(self.wine.log) as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    # -- the test ---------------------------------------------------------------------------------------------
+    def testSplashTerminalTypingHotKeyLearningAndSearch(self):
+        program = Program(self.wine)
+        try:
+            self.flow(program)
+        finally:
+            program.stop()
+
+    def flow(self, program):
+        splash = self.wait(lambda: self.top("splash"), "the splash", 60)
+        self.assertEqual((splash["w"], splash["h"]), (450, 250))
+        self.shot("splash")
+        terminal = self.wait(lambda: self.top("terminal"), "the terminal", 30)
+        self.wait(lambda: self.top("splash") is None, "the splash to go")
+        self.assertRegex(terminal["text"], r"^(\[A\] )?Malvory v0\.1\.0 build 1$")
+        self.assertEqual(terminal["controls"][203]["text"], terminal["text"])
+        self.assertEqual(sorted(terminal["controls"]), [200, 201, 202, 203, 207, 208, 209, 210])
+        self.assertEqual(terminal["controls"][200]["text"], "Настройки")
+        self.shot("terminal")
+
+        # Typing: the prompt has the focus from the start; a click on it keeps it there.
+        self.click_control(terminal, 209)
+        self.type("hello")
+        self.wait_text("terminal", 209, "hello")
+        self.key("Return")
+        self.wait_text("terminal", 207, 'Команды "hello" не существует')
+        self.wait_text("terminal", 209, "")
+
+        # The completion lists the aliases that begin with what is typed, Cyrillic included.
+        for typed in ("open b", "открыть б"):
+            self.type(typed)
+            self.wait_text("terminal", 209, typed)
+            self.wait(lambda: self.completes(typed), "the aliases that begin with " + typed)
+            if typed.isascii():
+                self.key("ctrl+a", "BackSpace")
+        time.sleep(0.3)
+        self.shot("suggestions")
+        self.key("ctrl+a", "BackSpace")
+
+        # The hotkey reaches Wine while one of its windows has the focus.
+        self.key("ctrl+KP_Multiply")
+        self.wait_text("terminal", 207, SPEAK_NOW)
+        self.key("ctrl+KP_Multiply")
+        self.wait(lambda: self.text("terminal", 207) not in (SPEAK_NOW, None), "the recording to stop", 30)
+
+        # Learning: an unknown verb phrase opens the window; the stored command replays with Enter.
+        self.type("open nosuch")
+        self.key("Return")
+        self.wait_text("terminal", 207, 'Команды "open nosuch" не существует')
+        learn = self.wait(lambda: self.top("learn"), "the learning window")
+        self.assertEqual(learn["text"], "Анализ команды")
+        self.wait_text("learn", 214, "nosuch")
+        self.assertEqual(learn["controls"][217]["text"], "Запомнить команду")
+        time.sleep(0.3)
+        self.shot("learning")
+        self.click_control(learn, 215)
+        self.type("https://example.org/learned")
+        self.wait_text("learn", 215, "https://example.org/learned")
+        self.click_control(self.top("learn"), 217)
+        self.wait(lambda: self.top("learn") is None, "the learning window to close")
+        self.wait_text("terminal", 207, LEARN_REPLY)
+        self.wait_text("terminal", 209, "open nosuch")
+        self.wait(lambda: program.learned() == "\n[run_nosuch] = https://example.org/learned;", "the learned record")
+        self.key("Return")
+        self.wait_text("terminal", 207, "Открываю nosuch ...")
+        self.wait(lambda: "xdg-open https://example.org/learned" in self.starts(), "the learned address to open")
+
+        # A search opens through the shell and reaches the host's browser opener.
+        self.type("search kittens")
+        self.key("Return")
+        self.wait(lambda: any(s.startswith("xdg-open https://") and "kittens" in s for s in self.starts()),
+                  "the search to open", 30)
+
+        # Dragging by the bare client area moves the window; minimise and restore keep the place.
+        terminal = self.top("terminal")
+        start = (terminal["x"], terminal["y"])
+        self.xdo("mousemove", start[0] + 5, start[1] + 100)
+        self.xdo("mousedown", 1)
+        for step in range(1, 5):
+            self.xdo("mousemove", start[0] + 5 + 10 * step, start[1] + 100 + 8 * step)
+            time.sleep(0.1)
+        self.xdo("mouseup", 1)
+        moved = (start[0] + 40, start[1] + 32)
+        self.wait(lambda: (lambda t: t and (t["x"], t["y"]) == moved)(self.top("terminal")), "the drag to move it")
+        self.click_control(self.top("terminal"), 202)
+        self.wait(lambda: self.top("terminal") is None, "the terminal to minimise")
+        self.xdo("search", "--name", "^(\\[A\\] )?Malvory v", "windowactivate")
+        self.wait(lambda: (lambda t: t and (t["x"], t["y"]) == moved)(self.top("terminal")),
+                  "the terminal to come back where it was")
+
+    def click_control(self, top, cid):
+        control = top["controls"][cid]
+        self.click(top, control["x"] + control["w"] // 2, control["y"] + control["h"] // 2)
+
+
+def main():
+    global EXE, READER, CONF, SHOTS
+    args = sys.argv[1:]
+    if "--screenshots" in args:
+        i = args.index("--screenshots")
+        SHOTS = os.path.abspath(args[i + 1])
+        del args[i:i + 2]
+    EXE, READER, CONF = (os.path.abspath(a) for a in args[:3])
+    unittest.main(argv=[sys.argv[0]] + args[3:])
+
+
+if __name__ == "__main__":
+    main()
