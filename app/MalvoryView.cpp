@@ -48,7 +48,7 @@ CMalvoryView::~CMalvoryView()
     m_auxiliary.clear();
 }
 
-Result<bool> CMalvoryView::Create(const std::wstring& title, WindowStyle style, CMalvoryView* owner)
+Outcome CMalvoryView::Create(const std::wstring& title, WindowStyle style, CMalvoryView* owner)
 {
     WindowOptions options;
     options.style = style;
@@ -59,7 +59,7 @@ Result<bool> CMalvoryView::Create(const std::wstring& title, WindowStyle style, 
     if (!window)
         return window.error();
     m_window = std::move(*window);
-    return true;
+    return Outcome::Ok();
 }
 
 void CMalvoryView::CreateFonts()

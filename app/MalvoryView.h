@@ -31,7 +31,7 @@ public:
     CMalvoryView& operator=(const CMalvoryView&) = delete;
 
     // Creates the window hidden, with an empty rectangle.
-    [[nodiscard]] Result<bool> Create(const std::wstring& title, WindowStyle style, CMalvoryView* owner);
+    [[nodiscard]] Outcome Create(const std::wstring& title, WindowStyle style, CMalvoryView* owner);
     // Fonts F1-F3 and the terminal's controls; gives the prompt the keyboard focus.
     void CreateControls();
     // Moves and sizes the window to m_nPosX, m_nPosY, m_nWidth, m_nHeight without activating it.

@@ -14,7 +14,7 @@ public:
     using TimerId = unsigned;
 
     // Connects to the window system; an error, with a message for the user, when there is no display to talk to.
-    [[nodiscard]] static Result<bool> Open();
+    [[nodiscard]] static Outcome Open();
     static void Close();
     // Runs until Quit; returns the code given to Quit.
     static int Run();

@@ -11,7 +11,7 @@ const std::wstring kNoText;
 
 Control::~Control() = default;
 
-Result<bool> Control::CreateControl(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
+Outcome Control::CreateControl(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
                                     bool takesMouse, bool visible, PointerShape cursor)
 {
     m_host = &host;
@@ -30,7 +30,7 @@ Result<bool> Control::CreateControl(Window& parent, ControlHost& host, int id, c
     m_window = std::move(*window);
     if (visible)
         m_window->Show();
-    return true;
+    return Outcome::Ok();
 }
 
 void Control::SetText(const std::wstring& text)
@@ -66,7 +66,7 @@ void Control::Destroy()
     m_window.reset();
 }
 
-Result<bool> ButtonControl::Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
+Outcome ButtonControl::Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
                                    bool visible)
 {
     return CreateControl(parent, host, id, text, rect, true, visible, PointerShape::Hand);
@@ -94,7 +94,7 @@ void ButtonControl::OnMouseUp(const MouseEvent& event)
         Host().OnCommand(Id());
 }
 
-Result<bool> StaticControl::Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
+Outcome StaticControl::Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
                                    unsigned textFormat)
 {
     m_format = textFormat;

@@ -44,7 +44,7 @@ public:
     void Destroy();
 
 protected:
-    [[nodiscard]] Result<bool> CreateControl(Window& parent, ControlHost& host, int id, const std::wstring& text,
+    [[nodiscard]] Outcome CreateControl(Window& parent, ControlHost& host, int id, const std::wstring& text,
                                              Rect rect, bool takesMouse, bool visible,
                                              PointerShape cursor = PointerShape::Arrow);
     ControlHost& Host() const { return *m_host; }
@@ -60,7 +60,7 @@ private:
 // A push button whose owner draws it. A press and a release over the button send the command.
 class ButtonControl : public Control {
 public:
-    [[nodiscard]] Result<bool> Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
+    [[nodiscard]] Outcome Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
                                       bool visible = true);
     void SetEnabled(bool enabled) { m_enabled = enabled; }
     bool IsEnabled() const { return m_enabled; }
@@ -80,7 +80,7 @@ private:
 // Text without a frame; presses go through to the parent.
 class StaticControl : public Control {
 public:
-    [[nodiscard]] Result<bool> Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
+    [[nodiscard]] Outcome Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
                                       unsigned textFormat);
     void OnPaint(Painter& painter) override;
 

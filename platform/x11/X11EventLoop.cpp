@@ -231,11 +231,11 @@ bool X11WindowManagerSupports(Atom hint)
     return std::find(supported.begin(), supported.end(), static_cast<long>(hint)) != supported.end();
 }
 
-Result<bool> EventLoop::Open()
+Outcome EventLoop::Open()
 {
     LoopState& s = State();
     if (s.open)
-        return true;
+        return Outcome::Ok();
     UseUtf8Locale();
     Display* display = XOpenDisplay(nullptr);
     if (!display)
@@ -280,7 +280,7 @@ Result<bool> EventLoop::Open()
     }
     s.open = true;
     s.quit = false;
-    return true;
+    return Outcome::Ok();
 }
 
 void EventLoop::Close()
