@@ -38,6 +38,12 @@ struct X11Connection {
 X11Connection& X11();
 bool X11IsOpen();
 
+// Opens the display DISPLAY names, with an error handler under which no request aborts, and interns the atoms;
+// false when there is no display. The event loop opens and closes it.
+bool X11OpenConnection(XIOErrorHandler onIOError);
+// Closes the input method and the display.
+void X11CloseConnection();
+
 // The 32-bit items (CARDINAL, ATOM, WINDOW: longs in Xlib) of a root-window property; empty when it is absent.
 std::vector<long> X11RootLongs(Atom property, Atom type, long maxItems);
 
