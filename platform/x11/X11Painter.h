@@ -46,6 +46,9 @@ private:
 // The Xft font behind a platform font.
 XftFont* X11FontOf(const Font& font);
 
+// The characters of text as fontconfig's code points.
+std::vector<FcChar32> X11Codepoints(std::wstring_view text);
+
 // Splits text into runs that one Xft font draws each: the font's own, or a system font that has the
 // characters it lacks.
 void X11ForEachFontRun(const Font& font, const std::vector<FcChar32>& codepoints,
