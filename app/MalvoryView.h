@@ -7,8 +7,10 @@
 #include "ui/EditControl.h"
 #include "platform/Window.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace malvory {
@@ -87,6 +89,10 @@ private:
     void CreateLearnControls(const std::wstring& phrase);
     void RememberCommand();
     void BrowseForTarget();
+    // Opens a window beside the terminal, at its size, with the controls addControls makes; null when the
+    // window could not be made.
+    CMalvoryView* OpenAuxiliary(ViewRole role, std::wstring_view title, WindowStyle style,
+                                const std::function<void(CMalvoryView&)>& addControls = {});
     void RemoveAuxiliary(CMalvoryView* view);
 
     SettingsStore& m_settings;
