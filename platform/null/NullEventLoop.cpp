@@ -152,8 +152,6 @@ void EventLoop::StopTimer(TimerId id)
     std::erase_if(State().timers, [id](const Timer& t) { return t.id == id; });
 }
 
-void EventLoop::Flush() {}
-
 // Memory does not go away.
 void EventLoop::SetConnectionLostHandler(Task) {}
 

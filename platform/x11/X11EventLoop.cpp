@@ -253,10 +253,4 @@ void EventLoop::SetConnectionLostHandler(Task onLost)
     State().onConnectionLost = std::move(onLost);
 }
 
-void EventLoop::Flush()
-{
-    if (X11IsOpen())
-        XFlush(X11().display);
-}
-
 } // namespace malvory
