@@ -61,11 +61,6 @@ Rect Control::ClientRect() const
     return {0, 0, r.Width(), r.Height()};
 }
 
-void Control::Destroy()
-{
-    m_window.reset();
-}
-
 Outcome ButtonControl::Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
                                    bool visible)
 {

@@ -40,8 +40,6 @@ public:
     void SetFont(std::shared_ptr<Font> font);
     const Font* GetFont() const { return m_font.get(); }
     Rect ClientRect() const;
-    // Destroys the native window; the object can be created again.
-    void Destroy();
 
 protected:
     [[nodiscard]] Outcome CreateControl(Window& parent, ControlHost& host, int id, const std::wstring& text,
@@ -63,7 +61,6 @@ public:
     [[nodiscard]] Outcome Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
                                       bool visible = true);
     void SetEnabled(bool enabled) { m_enabled = enabled; }
-    bool IsEnabled() const { return m_enabled; }
 
     void OnPaint(Painter& painter) override;
     void OnMouseDown(const MouseEvent& event) override;
