@@ -63,7 +63,6 @@ bool X11OpenConnection(XIOErrorHandler onIOError)
     X11Atoms& a = x.atoms;
     a.wmProtocols = Intern(display, "WM_PROTOCOLS");
     a.wmDeleteWindow = Intern(display, "WM_DELETE_WINDOW");
-    a.wmChangeState = Intern(display, "WM_CHANGE_STATE");
     a.netWmName = Intern(display, "_NET_WM_NAME");
     a.utf8String = Intern(display, "UTF8_STRING");
     a.netWmIcon = Intern(display, "_NET_WM_ICON");
@@ -78,9 +77,6 @@ bool X11OpenConnection(XIOErrorHandler onIOError)
     a.clipboard = Intern(display, "CLIPBOARD");
     a.targets = Intern(display, "TARGETS");
     a.pasteProperty = Intern(display, "MALVORY_PASTE");
-    a.netWmWindowType = Intern(display, "_NET_WM_WINDOW_TYPE");
-    a.netWmWindowTypeNormal = Intern(display, "_NET_WM_WINDOW_TYPE_NORMAL");
-    a.netWmWindowTypeDialog = Intern(display, "_NET_WM_WINDOW_TYPE_DIALOG");
     State().open = true;
     return true;
 }

@@ -15,9 +15,9 @@ namespace malvory {
 class X11Window;
 
 struct X11Atoms {
-    Atom wmProtocols, wmDeleteWindow, wmChangeState, netWmName, utf8String, netWmIcon, motifWmHints,
-        netActiveWindow, netWmMoveResize, netSupported, netSupportingWmCheck, netWorkArea, netCurrentDesktop,
-        netWmPid, clipboard, targets, pasteProperty, netWmWindowType, netWmWindowTypeNormal, netWmWindowTypeDialog;
+    Atom wmProtocols, wmDeleteWindow, netWmName, utf8String, netWmIcon, motifWmHints, netActiveWindow,
+        netWmMoveResize, netSupported, netSupportingWmCheck, netWorkArea, netCurrentDesktop, netWmPid, clipboard,
+        targets, pasteProperty;
 };
 
 struct X11Connection {
