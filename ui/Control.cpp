@@ -74,16 +74,18 @@ void ButtonControl::OnPaint(Painter& painter)
 
 void ButtonControl::OnMouseDown(const MouseEvent& event)
 {
-    if (event.button == MouseButton::Left && m_enabled)
-        m_pressStarted = true;
+    // A disabled button still shows the press; the release sends nothing.
+    if (event.button == MouseButton::Left)
+        m_pressed = true;
 }
 
 void ButtonControl::OnMouseUp(const MouseEvent& event)
 {
     if (event.button != MouseButton::Left)
         return;
-    const bool click = m_pressStarted && m_enabled && ClientRect().Contains(event.position);
-    m_pressStarted = false;
+    const bool click = m_pressed && m_enabled && ClientRect().Contains(event.position);
+    m_pressed = false;
+    OnReleased(click);
     // Last: the command may destroy the window that holds this button.
     if (click)
         Host().OnCommand(Id());

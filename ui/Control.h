@@ -55,7 +55,8 @@ private:
     int m_id = 0;
 };
 
-// A push button whose owner draws it. A press and a release over the button send the command.
+// A push button whose owner draws it. A press and a release over the button send the command; it tracks the
+// press for the buttons built on it.
 class ButtonControl : public Control {
 public:
     [[nodiscard]] Outcome Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
@@ -68,10 +69,14 @@ public:
 
 protected:
     virtual void DrawItem(Painter& painter, Rect rect) = 0;
+    // The left button went down over this button and is not yet released; it may have left since.
+    bool IsPressed() const { return m_pressed; }
+    // After a left release, before the command is sent; clicked: the command follows.
+    virtual void OnReleased(bool /*clicked*/) {}
 
 private:
     bool m_enabled = true;
-    bool m_pressStarted = false;
+    bool m_pressed = false;
 };
 
 // Text without a frame; presses go through to the parent.
