@@ -512,12 +512,14 @@ void X11Window::HandleCrossing(XCrossingEvent& event)
 
 void X11Window::HandleConfigure(XConfigureEvent& event)
 {
-    if (!IsTopLevel())
-        return;
-    Point position{event.x, event.y};
-    // A real event from a reparenting window manager is relative to its frame.
-    if (!event.send_event)
-        position = ScreenPosition();
+    // Inside a window manager's frame a real event is relative to the frame, and asking the server where the
+    // window is now may catch the frame before it is placed; the manager tells moves with synthetic events.
+    if (IsTopLevel() && (event.send_event || !m_framed))
+        MovedTo({event.x, event.y});
+}
+
+void X11Window::MovedTo(Point position)
+{
     if (position.x == m_rect.left && position.y == m_rect.top)
         return;
     m_rect = Rect::FromSize(position.x, position.y, m_rect.Width(), m_rect.Height());
@@ -533,6 +535,13 @@ void X11Window::HandleEvent(XEvent& event)
         break;
     case ConfigureNotify:
         HandleConfigure(event.xconfigure);
+        break;
+    case ReparentNotify:
+        if (IsTopLevel()) {
+            m_framed = event.xreparent.parent != x.root;
+            if (!m_framed)
+                MovedTo({event.xreparent.x, event.xreparent.y});
+        }
         break;
     case MapNotify:
         m_mapped = true;

@@ -56,6 +56,7 @@ private:
     void HandleMotion(XMotionEvent& event);
     void HandleCrossing(XCrossingEvent& event);
     void HandleConfigure(XConfigureEvent& event);
+    void MovedTo(Point position);
     void SendToWindowManager(Atom type, long a, long b, long c, long d, long e);
 
     WindowEvents& m_events;
@@ -74,6 +75,8 @@ private:
     bool m_mapped = false;
     bool m_minimised = false;
     bool m_dirty = true;
+    // Reparented into a window manager's frame.
+    bool m_framed = false;
     // A top-level's keyboard focus among its children, and whether it asked for the X focus before it was mapped.
     X11Window* m_focusChild = nullptr;
     bool m_focusOnMap = false;

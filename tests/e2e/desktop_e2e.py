@@ -158,9 +158,10 @@ class Program:
         except FileNotFoundError:
             return None
 
-    def start(self):
+    def start(self, **extra_env):
         self.xdo("mousemove", SCREEN[0] - 1, SCREEN[1] - 1)
-        env = dict(os.environ, DISPLAY=self.server.display, PATH=self.tools + ":" + os.environ.get("PATH", ""))
+        env = dict(os.environ, DISPLAY=self.server.display, PATH=self.tools + ":" + os.environ.get("PATH", ""),
+                   **extra_env)
         self.err = open(os.path.join(self.folder, "stderr.log"), "wb")
         self.process = subprocess.Popen([self.exe], cwd=self.folder, env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=self.err)
@@ -278,6 +279,10 @@ class Program:
         self.click(top, w.x - top.x + w.w // 2, w.y - top.y + w.h // 2)
 
     def type(self, text):
+        unbound = {c for c in text if ord(c) > 0x7e}
+        if unbound:
+            self.view.bind_characters(sorted(unbound))
+            time.sleep(0.1)
         self.xdo("type", "--delay", "30", text)
         time.sleep(0.1)
 
@@ -306,10 +311,10 @@ class DesktopTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.server.stop()
 
-    def launch(self, main="", learned=None):
+    def launch(self, main="", learned=None, **extra_env):
         program = Program(self.server, main, learned)
         self.addCleanup(program.stop)
-        program.start()
+        program.start(**extra_env)
         return program
 
 
@@ -479,6 +484,83 @@ class Typing(DesktopTest):
         program.wait(lambda: program.starts() == ["日本1 "], "the learned program with a CJK name to start")
 
 
+class InputMethod(DesktopTest):
+    """Typing through a real XIM server (uim's bridge with its X-SAMPA table: "1" gives "ɨ", "2" gives "ø" once
+    Shift+Space switches it on) that is killed and started again under the running program."""
+
+    SERVER = "@server=uim"
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        home = cls.server.folder
+        # The bridge offers only the locales the system has, and a bare system may have none but C.
+        locales = os.path.join(home, "locales")
+        os.makedirs(locales)
+        subprocess.run(["localedef", "-i", "en_US", "-f", "UTF-8", os.path.join(locales, "en_US.UTF-8")],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        modules = os.path.join(home, ".uim.d", "plugin")
+        os.makedirs(modules)
+        subprocess.run(["uim-module-manager", "--register", "ipa-x-sampa", "--path", modules], check=True,
+                       env=dict(os.environ, HOME=home), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        cls.env = {"LANG": "en_US.UTF-8", "LC_ALL": "", "LC_CTYPE": "", "LOCPATH": locales,
+                   "XMODIFIERS": "@im=uim"}
+        cls.im_env = dict(os.environ, HOME=home, DISPLAY=cls.server.display,
+                          LIBUIM_SCM_FILES=modules + ":/usr/share/uim", **cls.env)
+
+    def start_input_method(self):
+        im = subprocess.Popen(["uim-xim", "--engine=ipa-x-sampa"], env=self.im_env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: im.poll() is None and (im.kill(), im.wait()))
+        deadline = time.time() + 10
+        while not self.server.view.selection_owner(self.SERVER):
+            self.assertIsNone(im.poll(), "the input method ended at its start")
+            self.assertLess(time.time(), deadline, "the input method did not take its selection")
+            time.sleep(0.05)
+        # It announces itself on the root window right after taking the selection.
+        time.sleep(0.2)
+        return im
+
+    def stop_input_method(self, im):
+        im.terminate()
+        im.wait(5)
+        deadline = time.time() + 5
+        while self.server.view.selection_owner(self.SERVER):
+            self.assertLess(time.time(), deadline, "the input method's selection outlived it")
+            time.sleep(0.05)
+
+    def testTypingGoesOnWhenTheInputMethodStopsAndThroughItAgainWhenItComesBack(self):
+        im = self.start_input_method()
+        program = self.launch("", **self.env)
+        terminal = program.terminal()
+        program.click_control(terminal, 209)
+        program.key("shift+space")
+        program.type("12")
+        program.wait_text("terminal", 209, "ɨø")
+        # Gone: keys are read without it.
+        self.stop_input_method(im)
+        program.type("12")
+        program.wait_text("terminal", 209, "ɨø12")
+        # Back: the program finds it again.
+        self.start_input_method()
+        program.key("shift+space")
+        program.type("12")
+        program.wait_text("terminal", 209, "ɨø12ɨø")
+        program.key("Return")
+        program.wait_text("terminal", 207, 'Команды "ɨø12ɨø" не существует')
+
+    def testStartingAfterTheProgramIsFoundToo(self):
+        program = self.launch("", **self.env)
+        terminal = program.terminal()
+        program.click_control(terminal, 209)
+        program.type("12")
+        program.wait_text("terminal", 209, "12")
+        self.start_input_method()
+        program.key("shift+space")
+        program.type("12")
+        program.wait_text("terminal", 209, "12ɨø")
+
+
 class Learning(DesktopTest):
     def open_learning(self, program, terminal, phrase):
         program.click_control(terminal, 209)
@@ -644,6 +726,45 @@ class Buttons(DesktopTest):
         program.wait(lambda: (lambda t: t and (t.x, t.y) == (self.server.centre[0] - 20, self.server.centre[1] - 20))(program.top("terminal")),
                      "the terminal to follow the background")
 
+    def testDragStartsFromWhereAFrameLeftTheWindow(self):
+        # As a reparenting window manager does: the window goes into a frame that is not placed yet (a real
+        # configure event tells it so), the frame is placed without a word to the window, which stands where it
+        # asked, and at last the window goes back to the root.
+        if WM != "none":
+            self.skipTest("plays the window manager itself")
+        program = self.launch("")
+        terminal = program.terminal()
+        x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
+            [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
+        x11.XReparentWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int]
+        x11.XMoveWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int]
+        x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        wm = x11.XOpenDisplay(self.server.display.encode())
+        self.addCleanup(x11.XCloseDisplay, wm)
+        root = x11.XDefaultRootWindow(wm)
+        frame = x11.XCreateSimpleWindow(wm, root, 0, 0, 450, 250, 0, 0, 0)
+        x11.XMapWindow(wm, frame)
+        x11.XReparentWindow(wm, terminal.id, frame, 1, 0)
+        x11.XMoveWindow(wm, terminal.id, 0, 0)  # a real configure event, relative to the frame
+        x11.XSync(wm, 0)
+        time.sleep(0.5)
+        x11.XMoveWindow(wm, frame, terminal.x, terminal.y)
+        x11.XReparentWindow(wm, terminal.id, root, terminal.x, terminal.y)
+        x11.XSync(wm, 0)
+        program.wait(lambda: (lambda t: t and (t.x, t.y) == (terminal.x, terminal.y))(program.top("terminal")),
+                     "the window back on the root")
+        program.drag(terminal, 100, 15, -50, -40)
+        program.wait(lambda: (lambda t: t and (t.x, t.y) == (terminal.x - 50, terminal.y - 40))(
+            program.top("terminal")), "the terminal to follow the title button")
+
     def testCloseButtonEndsTheProgram(self):
         program = self.launch("")
         terminal = program.terminal()
@@ -702,7 +823,12 @@ class SessionEnd(DesktopTest):
     def testLostServerEndsTheProgramAfterTheLearnedRecordIsWritten(self):
         self.server = XServer(WM)
         self.addCleanup(self.server.stop)
-        program = self.launch("")
+        # A learned-commands file on a slow disk: each write waits while the hold file exists.
+        hold = os.path.join(tempfile.mkdtemp(prefix="malvory-hold-"), "hold")
+        self.addCleanup(shutil.rmtree, os.path.dirname(hold), True)
+        open(hold, "w").close()
+        program = self.launch("", LD_PRELOAD=os.environ["MALVORY_E2E_HOLD_WRITES"], MALVORY_TEST_HOLD=hold,
+                              ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
         terminal = program.terminal()
         program.click_control(terminal, 209)
         program.type("open slow")
@@ -710,18 +836,15 @@ class SessionEnd(DesktopTest):
         learn = program.wait_top("learn")
         program.click_control(learn, 215)
         program.type("/bin/true")
-        # A learned-commands file on a slow disk: the record waits until someone reads the pipe.
-        base = os.path.join(program.conf, "xConfig.learnbase.xcfg")
-        os.mkfifo(base)
         program.click_control(learn, 217)
         program.wait(lambda: program.top("learn") is None, "the learning window to close")
         self.server.kill()
         time.sleep(1.0)
         self.assertIsNone(program.process.poll(), "the program ended with a learned record unwritten")
-        with open(base, "rb") as pipe:
-            record = pipe.read()
-        self.assertEqual(record.decode("utf-8"), "\n[run_slow] = /bin/true;")
+        os.unlink(hold)
         program.process.wait(5)
+        with open(os.path.join(program.conf, "xConfig.learnbase.xcfg"), "rb") as base:
+            self.assertEqual(base.read().decode("utf-8"), "\n[run_slow] = /bin/true;")
         self.assertEqual(program.process.returncode, 1)
         self.assertIn("the connection to the X display was lost", program.stderr())
 

@@ -22,6 +22,12 @@ _x11.XTranslateCoordinates.argtypes = [c_void_p, c_ulong, c_ulong, c_int, c_int,
 _x11.XGetWindowAttributes.argtypes = [c_void_p, c_ulong, c_void_p]
 _x11.XSync.argtypes = [c_void_p, c_int]
 _x11.XGetInputFocus.argtypes = [c_void_p, POINTER(c_ulong), POINTER(c_int)]
+_x11.XGetSelectionOwner.restype = c_ulong
+_x11.XGetSelectionOwner.argtypes = [c_void_p, c_ulong]
+_x11.XDisplayKeycodes.argtypes = [c_void_p, POINTER(c_int), POINTER(c_int)]
+_x11.XGetKeyboardMapping.restype = POINTER(c_ulong)
+_x11.XGetKeyboardMapping.argtypes = [c_void_p, c_ubyte, c_int, POINTER(c_int)]
+_x11.XChangeKeyboardMapping.argtypes = [c_void_p, c_int, c_int, POINTER(c_ulong), c_int]
 _HANDLER = ctypes.CFUNCTYPE(c_int, c_void_p, c_void_p)
 _ignore = _HANDLER(lambda display, error: 0)
 _x11.XSetErrorHandler(_ignore)
@@ -71,6 +77,33 @@ class XView:
         if data:
             _x11.XFree(data)
         return raw, fmt.value
+
+    def bind_characters(self, characters):
+        """Gives each character a keycode of its own among the unused ones, for good. xdotool otherwise borrows
+        one keycode per character and gives it back at once: a program still reading an older key map then
+        reads the wrong character or none."""
+        low, high = c_int(), c_int()
+        _x11.XDisplayKeycodes(self.display, byref(low), byref(high))
+        per = c_int()
+        count = high.value - low.value + 1
+        table = _x11.XGetKeyboardMapping(self.display, low.value, count, byref(per))
+        present = {table[i] for i in range(count * per.value)}
+        free = [low.value + k for k in range(count)
+                if all(table[k * per.value + j] == 0 for j in range(per.value))]
+        _x11.XFree(table)
+        for character in characters:
+            keysym = ord(character) if ord(character) < 0x100 else 0x1000000 | ord(character)
+            if keysym in present or not free:
+                continue
+            keycode = free.pop()
+            # The same symbol with and without Shift, so that no modifier is needed to type it.
+            symbols = (c_ulong * 2)(keysym, keysym)
+            _x11.XChangeKeyboardMapping(self.display, keycode, 2, symbols, 1)
+            present.add(keysym)
+        _x11.XSync(self.display, 0)
+
+    def selection_owner(self, name):
+        return _x11.XGetSelectionOwner(self.display, self.atom(name))
 
     def text(self, wid):
         raw, _ = self.property(wid, "_NET_WM_NAME")
