@@ -16,7 +16,7 @@ void CFlatButton::Redraw()
 
 void CFlatButton::DrawItem(Painter& painter, Rect rect)
 {
-    const ButtonColours colours = ColoursOf(ChooseButtonState(m_bChecked, m_bHover, m_bPressed), m_settings);
+    const ButtonColours colours = ColoursOf(ChooseButtonState(m_bChecked, m_bHover, IsPressed()), m_settings);
     painter.FillRect(rect, colours.fill);
     if (GetFont())
         painter.DrawText(rect, Text(), *GetFont(), colours.text, kTextCentre | kTextVCentre | kTextSingleLine,
@@ -44,7 +44,6 @@ void CFlatButton::OnMouseMove(const MouseEvent& event)
 void CFlatButton::OnMouseLeave()
 {
     m_bHover = false;
-    m_bPressed = false;
     Redraw();
 }
 
@@ -59,11 +58,9 @@ void CFlatButton::OnMouseDown(const MouseEvent& event)
             m_ptDragOffset = {m_ptCursor.x - m_pFrame->m_nPosX, m_ptCursor.y - m_pFrame->m_nPosY};
         }
     }
-    if (m_bHover && !m_bPressed) {
-        m_bPressed = true;
-        Redraw();
-    }
     ButtonControl::OnMouseDown(event);
+    if (m_bHover)
+        Redraw();
 }
 
 void CFlatButton::OnMouseUp(const MouseEvent& event)
@@ -73,13 +70,17 @@ void CFlatButton::OnMouseUp(const MouseEvent& event)
     if (m_bDragging)
         GetWindow()->SetCursor(PointerShape::Hand);
     m_bDragging = false;
-    if (m_bHover && m_bPressed) {
-        m_bChecked = m_bToggle && !m_bChecked;
-        m_bPressed = false;
-        Redraw();
-    }
     // Last: the command may destroy the window that holds this button.
     ButtonControl::OnMouseUp(event);
+}
+
+void CFlatButton::OnReleased(bool clicked)
+{
+    // A toggle changes with the click it sends, so the two never disagree.
+    if (clicked)
+        m_bChecked = m_bToggle && !m_bChecked;
+    if (clicked || m_bHover)
+        Redraw();
 }
 
 } // namespace malvory

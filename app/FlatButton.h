@@ -19,7 +19,6 @@ public:
     void Redraw();
 
     bool m_bHover = false;
-    bool m_bPressed = false;
     bool m_bToggle = false;
     bool m_bChecked = false;
     bool m_bDragHandle = false;
@@ -34,6 +33,7 @@ public:
 
 protected:
     void DrawItem(Painter& painter, Rect rect) override;
+    void OnReleased(bool clicked) override;
 
 private:
     const SettingsStore& m_settings;

@@ -61,20 +61,8 @@ void CMalvoryView::OfferToLearn(const std::wstring& phrase)
         m_pLearnWnd->RedrawNow();
         return;
     }
-    auto view = std::make_unique<CMalvoryView>(m_settings, m_host, ViewRole::Learn, this);
-    const Point position = AuxiliaryWindowPosition(GetWorkArea(m_window.get()), m_nWidth, m_nPosY);
-    view->m_nWidth = m_nWidth;
-    view->m_nHeight = m_nHeight;
-    view->m_nPosX = position.x;
-    view->m_nPosY = position.y;
-    if (!view->Create(std::wstring(kLearnTitle), WindowStyle::PopUp, this))
-        return;
-    view->CreateLearnControls(phrase);
-    view->Place();
-    view->Show();
-    view->RedrawNow();
-    m_pLearnWnd = view.get();
-    m_auxiliary.push_back(std::move(view));
+    m_pLearnWnd = OpenAuxiliary(ViewRole::Learn, kLearnTitle, WindowStyle::PopUp,
+                                [&phrase](CMalvoryView& view) { view.CreateLearnControls(phrase); });
 }
 
 void CMalvoryView::CreateLearnControls(const std::wstring& phrase)

@@ -48,7 +48,7 @@ CMalvoryView::~CMalvoryView()
     m_auxiliary.clear();
 }
 
-Result<bool> CMalvoryView::Create(const std::wstring& title, WindowStyle style, CMalvoryView* owner)
+Outcome CMalvoryView::Create(const std::wstring& title, WindowStyle style, CMalvoryView* owner)
 {
     WindowOptions options;
     options.style = style;
@@ -59,7 +59,7 @@ Result<bool> CMalvoryView::Create(const std::wstring& title, WindowStyle style, 
     if (!window)
         return window.error();
     m_window = std::move(*window);
-    return true;
+    return Outcome::Ok();
 }
 
 void CMalvoryView::CreateFonts()
@@ -172,18 +172,27 @@ void CMalvoryView::FocusPrompt()
 
 void CMalvoryView::OpenSettingsWindow()
 {
-    auto view = std::make_unique<CMalvoryView>(m_settings, m_host, ViewRole::Settings, this);
+    OpenAuxiliary(ViewRole::Settings, kAuxiliaryTitle, WindowStyle::Captioned);
+}
+
+CMalvoryView* CMalvoryView::OpenAuxiliary(ViewRole role, std::wstring_view title, WindowStyle style,
+                                          const std::function<void(CMalvoryView&)>& addControls)
+{
+    auto view = std::make_unique<CMalvoryView>(m_settings, m_host, role, this);
     const Point position = AuxiliaryWindowPosition(GetWorkArea(m_window.get()), m_nWidth, m_nPosY);
     view->m_nWidth = m_nWidth;
     view->m_nHeight = m_nHeight;
     view->m_nPosX = position.x;
     view->m_nPosY = position.y;
-    if (!view->Create(std::wstring(kAuxiliaryTitle), WindowStyle::Captioned, this))
-        return;
+    if (!view->Create(std::wstring(title), style, this))
+        return nullptr;
+    if (addControls)
+        addControls(*view);
     view->Place();
     view->Show();
     view->RedrawNow();
     m_auxiliary.push_back(std::move(view));
+    return m_auxiliary.back().get();
 }
 
 void CMalvoryView::OnRecord()

@@ -7,8 +7,10 @@
 #include "ui/EditControl.h"
 #include "platform/Window.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace malvory {
@@ -31,7 +33,7 @@ public:
     CMalvoryView& operator=(const CMalvoryView&) = delete;
 
     // Creates the window hidden, with an empty rectangle.
-    [[nodiscard]] Result<bool> Create(const std::wstring& title, WindowStyle style, CMalvoryView* owner);
+    [[nodiscard]] Outcome Create(const std::wstring& title, WindowStyle style, CMalvoryView* owner);
     // Fonts F1-F3 and the terminal's controls; gives the prompt the keyboard focus.
     void CreateControls();
     // Moves and sizes the window to m_nPosX, m_nPosY, m_nWidth, m_nHeight without activating it.
@@ -92,6 +94,10 @@ private:
     void CreateLearnControls(const std::wstring& phrase);
     void RememberCommand();
     void BrowseForTarget();
+    // Opens a window beside the terminal, at its size, with the controls addControls makes; null when the
+    // window could not be made.
+    CMalvoryView* OpenAuxiliary(ViewRole role, std::wstring_view title, WindowStyle style,
+                                const std::function<void(CMalvoryView&)>& addControls = {});
     void RemoveAuxiliary(CMalvoryView* view);
 
     SettingsStore& m_settings;

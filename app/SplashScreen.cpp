@@ -38,7 +38,7 @@ CSplashScreen::~CSplashScreen()
         EventLoop::StopTimer(m_timer);
 }
 
-Result<bool> CSplashScreen::Create(const std::wstring& title)
+Outcome CSplashScreen::Create(const std::wstring& title)
 {
     WindowOptions options;
     options.style = WindowStyle::PopUp;
@@ -48,7 +48,7 @@ Result<bool> CSplashScreen::Create(const std::wstring& title)
     if (!window)
         return window.error();
     m_window = std::move(*window);
-    return true;
+    return Outcome::Ok();
 }
 
 void CSplashScreen::Place(Rect rect)

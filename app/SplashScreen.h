@@ -26,7 +26,7 @@ public:
     CSplashScreen(const CSplashScreen&) = delete;
     CSplashScreen& operator=(const CSplashScreen&) = delete;
 
-    [[nodiscard]] Result<bool> Create(const std::wstring& title);
+    [[nodiscard]] Outcome Create(const std::wstring& title);
     void Place(Rect rect);
     void Show();
     void RedrawNow();

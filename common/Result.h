@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -29,6 +30,21 @@ public:
 
 private:
     std::variant<T, Error> m_state;
+};
+
+// Success or an error, for operations that have no value to give back. Not named Status: Xlib defines Status as a
+// macro, and the x11 backend includes Xlib before our headers.
+class [[nodiscard]] Outcome {
+public:
+    Outcome(Error error) : m_error(std::move(error)) {}
+    static Outcome Ok() { return Outcome(); }
+
+    explicit operator bool() const { return !m_error; }
+    const Error& error() const { return *m_error; }
+
+private:
+    Outcome() = default;
+    std::optional<Error> m_error;
 };
 
 } // namespace malvory

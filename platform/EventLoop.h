@@ -14,7 +14,7 @@ public:
     using TimerId = unsigned;
 
     // Connects to the window system; an error, with a message for the user, when there is no display to talk to.
-    [[nodiscard]] static Result<bool> Open();
+    [[nodiscard]] static Outcome Open();
     static void Close();
     // Runs until Quit; returns the code given to Quit.
     static int Run();
@@ -24,8 +24,6 @@ public:
     // A timer that fires every period until stopped; runs on the user-interface thread.
     static TimerId StartTimer(std::chrono::milliseconds period, Task onTick);
     static void StopTimer(TimerId id);
-    // Sends everything drawn or requested so far to the window system.
-    static void Flush();
     // Runs on the user-interface thread when the window system goes away (its server ended); the program then
     // ends at once with code 1, without touching the lost connection again.
     static void SetConnectionLostHandler(Task onLost);

@@ -31,7 +31,6 @@ public:
     virtual void DrawTextRun(Point topLeft, std::wstring_view text, const Font& font, Colour colour) = 0;
     virtual int TextWidth(std::wstring_view text, const Font& font) = 0;
     virtual void SetOrigin(Point origin) = 0;
-    virtual Point Origin() const = 0;
     // Limits drawing to the rectangle (in current coordinates) until ClearClip.
     virtual void SetClip(Rect rect) = 0;
     virtual void ClearClip() = 0;

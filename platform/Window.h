@@ -62,8 +62,6 @@ struct WindowOptions {
     class Window* parent = nullptr;
     // A child that does not take the mouse lets presses through to its parent.
     bool takesMouse = true;
-    // A child without a background of its own shows its parent's where it does not draw.
-    bool hollowBackground = true;
     PointerShape cursor = PointerShape::Arrow;
 };
 
@@ -83,9 +81,7 @@ public:
     virtual Point ScreenPosition() const = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;
-    virtual bool IsVisible() const = 0;
     virtual void Minimise() = 0;
-    virtual bool IsMinimised() const = 0;
     // Restores a minimised top-level and brings it to the front with the keyboard focus.
     virtual void Activate() = 0;
     virtual void Invalidate() = 0;
@@ -98,7 +94,6 @@ public:
     // Lets the user move the top-level with the pointer until the button is released.
     virtual void BeginMoveDrag(Point screen) = 0;
     virtual void SetIcon(const Image& icon) = 0;
-    virtual Window* Parent() const = 0;
 };
 
 } // namespace malvory

@@ -11,7 +11,7 @@ const std::wstring kNoText;
 
 Control::~Control() = default;
 
-Result<bool> Control::CreateControl(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
+Outcome Control::CreateControl(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
                                     bool takesMouse, bool visible, PointerShape cursor)
 {
     m_host = &host;
@@ -30,7 +30,7 @@ Result<bool> Control::CreateControl(Window& parent, ControlHost& host, int id, c
     m_window = std::move(*window);
     if (visible)
         m_window->Show();
-    return true;
+    return Outcome::Ok();
 }
 
 void Control::SetText(const std::wstring& text)
@@ -61,12 +61,7 @@ Rect Control::ClientRect() const
     return {0, 0, r.Width(), r.Height()};
 }
 
-void Control::Destroy()
-{
-    m_window.reset();
-}
-
-Result<bool> ButtonControl::Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
+Outcome ButtonControl::Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
                                    bool visible)
 {
     return CreateControl(parent, host, id, text, rect, true, visible, PointerShape::Hand);
@@ -79,22 +74,24 @@ void ButtonControl::OnPaint(Painter& painter)
 
 void ButtonControl::OnMouseDown(const MouseEvent& event)
 {
-    if (event.button == MouseButton::Left && m_enabled)
-        m_pressStarted = true;
+    // A disabled button still shows the press; the release sends nothing.
+    if (event.button == MouseButton::Left)
+        m_pressed = true;
 }
 
 void ButtonControl::OnMouseUp(const MouseEvent& event)
 {
     if (event.button != MouseButton::Left)
         return;
-    const bool click = m_pressStarted && m_enabled && ClientRect().Contains(event.position);
-    m_pressStarted = false;
+    const bool click = m_pressed && m_enabled && ClientRect().Contains(event.position);
+    m_pressed = false;
+    OnReleased(click);
     // Last: the command may destroy the window that holds this button.
     if (click)
         Host().OnCommand(Id());
 }
 
-Result<bool> StaticControl::Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
+Outcome StaticControl::Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
                                    unsigned textFormat)
 {
     m_format = textFormat;

@@ -40,11 +40,9 @@ public:
     void SetFont(std::shared_ptr<Font> font);
     const Font* GetFont() const { return m_font.get(); }
     Rect ClientRect() const;
-    // Destroys the native window; the object can be created again.
-    void Destroy();
 
 protected:
-    [[nodiscard]] Result<bool> CreateControl(Window& parent, ControlHost& host, int id, const std::wstring& text,
+    [[nodiscard]] Outcome CreateControl(Window& parent, ControlHost& host, int id, const std::wstring& text,
                                              Rect rect, bool takesMouse, bool visible,
                                              PointerShape cursor = PointerShape::Arrow);
     ControlHost& Host() const { return *m_host; }
@@ -57,13 +55,13 @@ private:
     int m_id = 0;
 };
 
-// A push button whose owner draws it. A press and a release over the button send the command.
+// A push button whose owner draws it. A press and a release over the button send the command; it tracks the
+// press for the buttons built on it.
 class ButtonControl : public Control {
 public:
-    [[nodiscard]] Result<bool> Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
+    [[nodiscard]] Outcome Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
                                       bool visible = true);
     void SetEnabled(bool enabled) { m_enabled = enabled; }
-    bool IsEnabled() const { return m_enabled; }
 
     void OnPaint(Painter& painter) override;
     void OnMouseDown(const MouseEvent& event) override;
@@ -71,16 +69,20 @@ public:
 
 protected:
     virtual void DrawItem(Painter& painter, Rect rect) = 0;
+    // The left button went down over this button and is not yet released; it may have left since.
+    bool IsPressed() const { return m_pressed; }
+    // After a left release, before the command is sent; clicked: the command follows.
+    virtual void OnReleased(bool /*clicked*/) {}
 
 private:
     bool m_enabled = true;
-    bool m_pressStarted = false;
+    bool m_pressed = false;
 };
 
 // Text without a frame; presses go through to the parent.
 class StaticControl : public Control {
 public:
-    [[nodiscard]] Result<bool> Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
+    [[nodiscard]] Outcome Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
                                       unsigned textFormat);
     void OnPaint(Painter& painter) override;
 

@@ -10,7 +10,7 @@
 
 namespace malvory {
 
-Result<bool> EditControl::Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect)
+Outcome EditControl::Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect)
 {
     auto created = CreateControl(parent, host, id, text, rect, true, true, PointerShape::IBeam);
     if (created)

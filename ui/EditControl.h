@@ -9,7 +9,7 @@ namespace malvory {
 // Characters arrive through OnChar, which a subclass may intercept before the default handling.
 class EditControl : public Control {
 public:
-    [[nodiscard]] Result<bool> Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect);
+    [[nodiscard]] Outcome Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect);
 
     // Replaces the text; the caret goes to the start.
     void SetText(const std::wstring& text) override;

@@ -106,7 +106,7 @@ void NullEventLoop::Reset()
     s.quitCode.reset();
 }
 
-Result<bool> EventLoop::Open()
+Outcome EventLoop::Open()
 {
     // A program built with this backend has nothing to show its windows on; it runs in the console instead.
     return Error::Unsupported(L"this build has no window system (null backend)");
@@ -151,8 +151,6 @@ void EventLoop::StopTimer(TimerId id)
 {
     std::erase_if(State().timers, [id](const Timer& t) { return t.id == id; });
 }
-
-void EventLoop::Flush() {}
 
 // Memory does not go away.
 void EventLoop::SetConnectionLostHandler(Task) {}

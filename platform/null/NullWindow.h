@@ -34,9 +34,7 @@ public:
     Point ScreenPosition() const override;
     void Show() override;
     void Hide() override;
-    bool IsVisible() const override { return m_shown; }
     void Minimise() override;
-    bool IsMinimised() const override { return m_minimised; }
     void Activate() override;
     void Invalidate() override;
     void UpdateNow() override;
@@ -45,7 +43,6 @@ public:
     void SetCursor(PointerShape cursor) override { m_cursor = cursor; }
     void BeginMoveDrag(Point screen) override;
     void SetIcon(const Image& icon) override;
-    Window* Parent() const override { return m_parent; }
 
     // What was done to it.
     WindowStyle Style() const { return m_style; }

@@ -91,11 +91,11 @@ void Win32SessionEnding()
     ExitProcess(1);
 }
 
-Result<bool> EventLoop::Open()
+Outcome EventLoop::Open()
 {
     LoopState& s = State();
     if (s.open)
-        return true;
+        return Outcome::Ok();
     Win32Connection& w = s.connection;
     w.instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
@@ -124,7 +124,7 @@ Result<bool> EventLoop::Open()
     s.quit = false;
     // Tasks posted before the loop opened wait for it.
     PostMessageW(w.messageWindow, kRunPostedTasks, 0, 0);
-    return true;
+    return Outcome::Ok();
 }
 
 void EventLoop::Close()
@@ -208,11 +208,6 @@ void EventLoop::SetConnectionLostHandler(Task onLost)
 {
     // Windows has no display connection to lose; the nearest event is the end of the user's session.
     State().onSessionEnd = std::move(onLost);
-}
-
-void EventLoop::Flush()
-{
-    GdiFlush();
 }
 
 } // namespace malvory

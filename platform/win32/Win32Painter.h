@@ -18,7 +18,6 @@ public:
     void DrawTextRun(Point topLeft, std::wstring_view text, const Font& font, Colour colour) override;
     int TextWidth(std::wstring_view text, const Font& font) override;
     void SetOrigin(Point origin) override { m_origin = origin; }
-    Point Origin() const override { return m_origin; }
     void SetClip(Rect rect) override;
     void ClearClip() override;
 

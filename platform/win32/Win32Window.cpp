@@ -104,7 +104,7 @@ HWND Win32HandleOf(const Window& window)
 Win32Window::Win32Window(const WindowOptions& options, WindowEvents& events)
     : m_events(events), m_style(options.style), m_instance(options.instance),
       m_parent(static_cast<Win32Window*>(options.parent)), m_text(options.text), m_rect(options.rect),
-      m_takesMouse(options.takesMouse), m_hollow(options.hollowBackground), m_cursor(options.cursor)
+      m_takesMouse(options.takesMouse), m_cursor(options.cursor)
 {
 }
 
@@ -260,7 +260,8 @@ void Win32Window::Paint()
     GetClientRect(m_hwnd, &client);
     if (target && client.right > 0 && client.bottom > 0) {
         Win32Painter painter(target, client.right, client.bottom);
-        if (m_style == WindowStyle::Child && m_hollow) {
+        // Children always show their parents' background through, as under X11.
+        if (m_style == WindowStyle::Child) {
             std::vector<Win32Window*> ancestors;
             for (Win32Window* a = m_parent; a; a = a->m_style == WindowStyle::Child ? a->m_parent : nullptr)
                 ancestors.push_back(a);

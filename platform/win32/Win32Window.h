@@ -23,9 +23,7 @@ public:
     Point ScreenPosition() const override;
     void Show() override;
     void Hide() override;
-    bool IsVisible() const override { return m_shown; }
     void Minimise() override;
-    bool IsMinimised() const override { return m_minimised; }
     void Activate() override;
     void Invalidate() override;
     void UpdateNow() override;
@@ -34,7 +32,6 @@ public:
     void SetCursor(PointerShape cursor) override;
     void BeginMoveDrag(Point screen) override;
     void SetIcon(const Image& icon) override;
-    Window* Parent() const override { return m_parent; }
 
     HWND Handle() const { return m_hwnd; }
     WindowEvents& Events() const { return m_events; }
@@ -63,7 +60,6 @@ private:
     std::wstring m_text;
     Rect m_rect;
     bool m_takesMouse;
-    bool m_hollow;
     PointerShape m_cursor;
     bool m_shown = false;
     bool m_minimised = false;

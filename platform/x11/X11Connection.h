@@ -15,9 +15,9 @@ namespace malvory {
 class X11Window;
 
 struct X11Atoms {
-    Atom wmProtocols, wmDeleteWindow, wmChangeState, netWmName, utf8String, netWmIcon, motifWmHints,
-        netActiveWindow, netWmMoveResize, netSupported, netSupportingWmCheck, netWorkArea, netCurrentDesktop,
-        netWmPid, clipboard, targets, pasteProperty, netWmWindowType, netWmWindowTypeNormal, netWmWindowTypeDialog;
+    Atom wmProtocols, wmDeleteWindow, netWmName, utf8String, netWmIcon, motifWmHints, netActiveWindow,
+        netWmMoveResize, netSupported, netSupportingWmCheck, netWorkArea, netCurrentDesktop, netWmPid, clipboard,
+        targets, pasteProperty;
 };
 
 struct X11Connection {
@@ -37,6 +37,12 @@ struct X11Connection {
 // The open connection; valid between EventLoop::Open and EventLoop::Close.
 X11Connection& X11();
 bool X11IsOpen();
+
+// Opens the display DISPLAY names, with an error handler under which no request aborts, and interns the atoms;
+// false when there is no display. The event loop opens and closes it.
+bool X11OpenConnection(XIOErrorHandler onIOError);
+// Closes the input method and the display.
+void X11CloseConnection();
 
 // The 32-bit items (CARDINAL, ATOM, WINDOW: longs in Xlib) of a root-window property; empty when it is absent.
 std::vector<long> X11RootLongs(Atom property, Atom type, long maxItems);

@@ -31,8 +31,6 @@ struct Timer {
 };
 
 struct LoopState {
-    X11Connection connection;
-    bool open = false;
     int wakeFd = -1;
     std::mutex postedMutex;
     std::deque<EventLoop::Task> posted;
@@ -40,9 +38,6 @@ struct LoopState {
     EventLoop::TimerId nextTimerId = 1;
     bool quit = false;
     int exitCode = 0;
-    // Scoped error check.
-    bool checking = false;
-    bool failed = false;
     EventLoop::Task onConnectionLost;
 };
 
@@ -50,15 +45,6 @@ LoopState& State()
 {
     static LoopState state;
     return state;
-}
-
-// Errors arrive late and for requests that may legitimately fail (a window already gone, a grab held
-// elsewhere); none of them may end the program.
-int OnXError(Display*, XErrorEvent*)
-{
-    if (State().checking)
-        State().failed = true;
-    return 0;
 }
 
 // The server is gone: no Xlib call may follow, and Xlib's own handler would exit under running workers.
@@ -118,7 +104,7 @@ int MillisUntilNextTimer()
 
 void DispatchQueuedXEvents()
 {
-    Display* display = State().connection.display;
+    Display* display = X11().display;
     // Xlib may already hold these events; poll() on the fd would sleep on them.
     while (XPending(display)) {
         XEvent event;
@@ -163,11 +149,6 @@ void OpenInputMethod(Display* display)
         window->CreateInputContext();
 }
 
-Atom Intern(Display* display, const char* name)
-{
-    return XInternAtom(display, name, False);
-}
-
 void UseUtf8Locale()
 {
     // Only the character type: input methods need it, while the logic's own formatting stays in "C".
@@ -179,130 +160,42 @@ void UseUtf8Locale()
 
 } // namespace
 
-X11Connection& X11()
-{
-    return State().connection;
-}
-
-bool X11IsOpen()
-{
-    return State().open;
-}
-
-void X11BeginCheck()
-{
-    XSync(X11().display, False);
-    State().checking = true;
-    State().failed = false;
-}
-
-bool X11EndCheck()
-{
-    XSync(X11().display, False);
-    State().checking = false;
-    return !State().failed;
-}
-
-std::vector<long> X11RootLongs(Atom property, Atom type, long maxItems)
-{
-    X11Connection& x = X11();
-    Atom actualType;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    std::vector<long> items;
-    if (XGetWindowProperty(x.display, x.root, property, 0, maxItems, False, type, &actualType, &format, &count,
-                           &after, &data) == Success && data && format == 32) {
-        const long* values = reinterpret_cast<const long*>(data);
-        items.assign(values, values + count);
-    }
-    if (data)
-        XFree(data);
-    return items;
-}
-
-bool X11WindowManagerSupports(Atom hint)
-{
-    const X11Atoms& atoms = X11().atoms;
-    // Only a window manager that is still running counts: its check window must exist.
-    if (X11RootLongs(atoms.netSupportingWmCheck, XA_WINDOW, 1).empty())
-        return false;
-    const auto supported = X11RootLongs(atoms.netSupported, XA_ATOM, 4096);
-    return std::find(supported.begin(), supported.end(), static_cast<long>(hint)) != supported.end();
-}
-
-Result<bool> EventLoop::Open()
+Outcome EventLoop::Open()
 {
     LoopState& s = State();
-    if (s.open)
-        return true;
+    if (X11IsOpen())
+        return Outcome::Ok();
     UseUtf8Locale();
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
+    if (!X11OpenConnection(OnXIOError))
         return Error{Error::Code::NotFound, L"no X display (DISPLAY is unset or unreachable)"};
-    XSetErrorHandler(OnXError);
-    XSetIOErrorHandler(OnXIOError);
-    X11Connection& x = s.connection;
-    x.display = display;
-    x.screen = DefaultScreen(display);
-    x.root = RootWindow(display, x.screen);
-    x.visual = DefaultVisual(display, x.screen);
-    x.colormap = DefaultColormap(display, x.screen);
-    x.depth = DefaultDepth(display, x.screen);
-    X11Atoms& a = x.atoms;
-    a.wmProtocols = Intern(display, "WM_PROTOCOLS");
-    a.wmDeleteWindow = Intern(display, "WM_DELETE_WINDOW");
-    a.wmChangeState = Intern(display, "WM_CHANGE_STATE");
-    a.netWmName = Intern(display, "_NET_WM_NAME");
-    a.utf8String = Intern(display, "UTF8_STRING");
-    a.netWmIcon = Intern(display, "_NET_WM_ICON");
-    a.motifWmHints = Intern(display, "_MOTIF_WM_HINTS");
-    a.netActiveWindow = Intern(display, "_NET_ACTIVE_WINDOW");
-    a.netWmMoveResize = Intern(display, "_NET_WM_MOVERESIZE");
-    a.netSupported = Intern(display, "_NET_SUPPORTED");
-    a.netSupportingWmCheck = Intern(display, "_NET_SUPPORTING_WM_CHECK");
-    a.netWorkArea = Intern(display, "_NET_WORKAREA");
-    a.netCurrentDesktop = Intern(display, "_NET_CURRENT_DESKTOP");
-    a.netWmPid = Intern(display, "_NET_WM_PID");
-    a.clipboard = Intern(display, "CLIPBOARD");
-    a.targets = Intern(display, "TARGETS");
-    a.pasteProperty = Intern(display, "MALVORY_PASTE");
-    a.netWmWindowType = Intern(display, "_NET_WM_WINDOW_TYPE");
-    a.netWmWindowTypeNormal = Intern(display, "_NET_WM_WINDOW_TYPE_NORMAL");
-    a.netWmWindowTypeDialog = Intern(display, "_NET_WM_WINDOW_TYPE_DIALOG");
+    Display* display = X11().display;
     OpenInputMethod(display);
 
     s.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (s.wakeFd < 0) {
-        XCloseDisplay(display);
-        x.display = nullptr;
+        X11CloseConnection();
         return Error{Error::Code::Failed, L"eventfd failed"};
     }
-    s.open = true;
     s.quit = false;
-    return true;
+    return Outcome::Ok();
 }
 
 void EventLoop::Close()
 {
     LoopState& s = State();
-    if (!s.open)
+    if (!X11IsOpen())
         return;
-    if (s.connection.inputMethod)
-        XCloseIM(s.connection.inputMethod);
-    XCloseDisplay(s.connection.display);
-    s.connection.display = nullptr;
+    X11CloseConnection();
     // Closing the display let Xft drop its fonts; fontconfig's own caches go last.
     FcFini();
     close(s.wakeFd);
     s.wakeFd = -1;
-    s.open = false;
 }
 
 int EventLoop::Run()
 {
     LoopState& s = State();
-    Display* display = s.connection.display;
+    Display* display = X11().display;
     while (!s.quit) {
         DispatchQueuedXEvents();
         if (s.quit)
@@ -358,12 +251,6 @@ void EventLoop::StopTimer(TimerId id)
 void EventLoop::SetConnectionLostHandler(Task onLost)
 {
     State().onConnectionLost = std::move(onLost);
-}
-
-void EventLoop::Flush()
-{
-    if (State().open)
-        XFlush(State().connection.display);
 }
 
 } // namespace malvory

@@ -112,6 +112,11 @@ XftFont* Open(const std::string& face, double pixelSize, int weight)
 
 } // namespace
 
+std::vector<FcChar32> X11Codepoints(std::wstring_view text)
+{
+    return std::vector<FcChar32>(text.begin(), text.end());
+}
+
 XftFont* X11FontOf(const Font& font)
 {
     return static_cast<const X11Font&>(font).Native();
@@ -133,6 +138,19 @@ void X11ForEachFontRun(const Font& font, const std::vector<FcChar32>& codepoints
     }
     if (start < codepoints.size())
         run(current, codepoints.data() + start, static_cast<int>(codepoints.size() - start));
+}
+
+int MeasureText(std::wstring_view text, const Font& font)
+{
+    if (text.empty())
+        return 0;
+    int width = 0;
+    X11ForEachFontRun(font, X11Codepoints(text), [&](XftFont* face, const FcChar32* run, int length) {
+        XGlyphInfo extents;
+        XftTextExtents32(X11().display, face, run, length, &extents);
+        width += extents.xOff;
+    });
+    return width;
 }
 
 std::shared_ptr<Font> Font::Create(const FontSpec& request)

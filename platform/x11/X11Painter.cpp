@@ -93,11 +93,6 @@ XftColor XftColourOf(Colour colour)
     return result;
 }
 
-std::vector<FcChar32> Codepoints(std::wstring_view text)
-{
-    return std::vector<FcChar32>(text.begin(), text.end());
-}
-
 } // namespace
 
 unsigned long X11Painter::PixelOf(Colour colour)
@@ -169,7 +164,7 @@ void X11Painter::DrawTextRun(Point topLeft, std::wstring_view text, const Font& 
     XftColor xftColour = XftColourOf(colour);
     int x = topLeft.x + m_origin.x;
     const int baseline = topLeft.y + m_origin.y + font.Ascent();
-    X11ForEachFontRun(font, Codepoints(text), [&](XftFont* face, const FcChar32* run, int length) {
+    X11ForEachFontRun(font, X11Codepoints(text), [&](XftFont* face, const FcChar32* run, int length) {
         XftDrawString32(m_draw, &xftColour, face, x, baseline, run, length);
         XGlyphInfo extents;
         XftTextExtents32(X11().display, face, run, length, &extents);
@@ -186,19 +181,6 @@ void X11Painter::CopyTo(::Window window)
 {
     XSetClipMask(X11().display, m_gc, None);
     XCopyArea(X11().display, m_buffer, window, m_gc, 0, 0, m_width, m_height, 0, 0);
-}
-
-int MeasureText(std::wstring_view text, const Font& font)
-{
-    if (text.empty())
-        return 0;
-    int width = 0;
-    X11ForEachFontRun(font, Codepoints(text), [&](XftFont* face, const FcChar32* run, int length) {
-        XGlyphInfo extents;
-        XftTextExtents32(X11().display, face, run, length, &extents);
-        width += extents.xOff;
-    });
-    return width;
 }
 
 } // namespace malvory

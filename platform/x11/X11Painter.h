@@ -22,7 +22,6 @@ public:
     void DrawTextRun(Point topLeft, std::wstring_view text, const Font& font, Colour colour) override;
     int TextWidth(std::wstring_view text, const Font& font) override;
     void SetOrigin(Point origin) override { m_origin = origin; }
-    Point Origin() const override { return m_origin; }
     void SetClip(Rect rect) override;
     void ClearClip() override;
 
@@ -45,6 +44,9 @@ private:
 
 // The Xft font behind a platform font.
 XftFont* X11FontOf(const Font& font);
+
+// The characters of text as fontconfig's code points.
+std::vector<FcChar32> X11Codepoints(std::wstring_view text);
 
 // Splits text into runs that one Xft font draws each: the font's own, or a system font that has the
 // characters it lacks.

@@ -54,7 +54,7 @@ Result<std::unique_ptr<Window>> Window::Create(const WindowOptions& options, Win
 X11Window::X11Window(const WindowOptions& options, WindowEvents& events)
     : m_events(events), m_style(options.style), m_instance(options.instance),
       m_parent(static_cast<X11Window*>(options.parent)), m_text(options.text), m_rect(options.rect),
-      m_takesMouse(options.takesMouse), m_hollow(options.hollowBackground), m_cursor(options.cursor)
+      m_takesMouse(options.takesMouse), m_cursor(options.cursor)
 {
 }
 
@@ -339,7 +339,8 @@ void X11Window::Paint()
     if (!m_mapped || m_rect.IsEmpty())
         return;
     X11Painter painter(m_rect.Width(), m_rect.Height());
-    if (m_style == WindowStyle::Child && m_hollow) {
+    // A child has no background of its own: its parent's shows where it does not draw.
+    if (m_style == WindowStyle::Child) {
         std::vector<X11Window*> ancestors;
         for (X11Window* a = m_parent; a; a = a->m_style == WindowStyle::Child ? a->m_parent : nullptr)
             ancestors.push_back(a);

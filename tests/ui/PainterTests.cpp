@@ -19,7 +19,6 @@ public:
     void DrawTextRun(Point, std::wstring_view text, const Font&, Colour) override { runs.emplace_back(text); }
     int TextWidth(std::wstring_view text, const Font&) override { return 8 * static_cast<int>(text.size()); }
     void SetOrigin(Point) override {}
-    Point Origin() const override { return {}; }
     void SetClip(Rect) override {}
     void ClearClip() override {}
 };
