@@ -6,6 +6,8 @@ set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: wine-prefix.sh FOLDER" >&2; exit 2; }
 export WINEPREFIX=$(realpath -m "$1")
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A server still running on an old prefix of this name would outlive its deleted folder.
+wineserver -k 2>/dev/null || true
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 # No display is needed to make the prefix; the server's output must not hold anyone's pipe open.
