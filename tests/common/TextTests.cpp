@@ -153,5 +153,29 @@ TEST(CachedPattern, InvalidOrRunawayPatternsMatchNothing)
     EXPECT_EQ(groups, (std::vector<std::wstring>{L"x rest", L"x", L" ", L"rest"}));
 }
 
+struct CaseFoldCase {
+    const wchar_t* pattern;
+    const wchar_t* subject;
+    bool matches;
+};
+// Case folding must know Cyrillic whatever the C runtime's locale is (a "C" locale folds ASCII alone).
+const CaseFoldCase kCaseFoldCases[] = {
+    {L"(?i)привет", L"ПРИВЕТ", true},
+    {L"(?i)ПРИВЕТ", L"привет", true},
+    {L"(?i)ёжик", L"ЁЖИК", true},
+    {L"(?i)hello", L"HeLLo", true},
+    {L"привет", L"ПРИВЕТ", false},
+    {L"(?i)привет", L"пока", false},
+};
+
+TEST(CachedPattern, CaseInsensitiveMatchingFoldsCyrillic)
+{
+    CachedPattern pattern;
+    for (const auto& row : kCaseFoldCases) {
+        SCOPED_TRACE(testing::Message() << "row " << (&row - kCaseFoldCases));
+        EXPECT_EQ(pattern.MatchWhole(row.pattern, row.subject), row.matches);
+    }
+}
+
 } // namespace
 } // namespace malvory

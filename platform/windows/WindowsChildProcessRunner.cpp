@@ -1,0 +1,164 @@
+#include "platform/windows/WindowsChildProcessRunner.h"
+
+#include "common/Text.h"
+
+#include <windows.h>
+
+#include <thread>
+
+namespace malvory {
+
+namespace {
+
+class Handle {
+public:
+    Handle() = default;
+    explicit Handle(HANDLE handle) : m_handle(handle) {}
+    ~Handle() { Reset(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    HANDLE Get() const { return m_handle; }
+    HANDLE* Receive() { return &m_handle; }
+    void Reset()
+    {
+        if (m_handle != nullptr && m_handle != INVALID_HANDLE_VALUE)
+            CloseHandle(m_handle);
+        m_handle = nullptr;
+    }
+
+private:
+    HANDLE m_handle = nullptr;
+};
+
+// A path as typed when it names a folder, else a bare name looked up in PATH's folders alone (as on
+// Linux, never the current folder), with ".exe" added when it has no extension. Empty when not found.
+std::wstring ResolveProgram(const std::wstring& name)
+{
+    if (name.find_first_of(L"/\\:") != std::wstring::npos)
+        return GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES ? std::wstring() : name;
+    const DWORD pathLength = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+    if (pathLength == 0)
+        return {};
+    std::wstring path(pathLength, L'\0');
+    path.resize(GetEnvironmentVariableW(L"PATH", path.data(), pathLength));
+    std::wstring found(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            SearchPathW(path.c_str(), name.c_str(), L".exe", static_cast<DWORD>(found.size()), found.data(), nullptr);
+        if (length == 0)
+            return {};
+        if (length < found.size()) {
+            found.resize(length);
+            return found;
+        }
+        found.resize(length);
+    }
+}
+
+} // namespace
+
+std::wstring QuoteWindowsArgument(const std::wstring& argument)
+{
+    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos)
+        return argument;
+    std::wstring quoted = L"\"";
+    size_t backslashes = 0;
+    for (const wchar_t character : argument) {
+        if (character == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes count as escapes only before a quote.
+        quoted.append(character == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted.push_back(character);
+    }
+    // The closing quote follows: the backslashes before it are doubled.
+    quoted.append(backslashes * 2, L'\\');
+    quoted.push_back(L'"');
+    return quoted;
+}
+
+std::unique_ptr<ChildProcessRunner> CreateChildProcessRunner()
+{
+    return std::make_unique<WindowsChildProcessRunner>();
+}
+
+ChildOutcome WindowsChildProcessRunner::Run(const std::string& program, const std::vector<std::string>& arguments,
+                                            const std::string& input, std::chrono::milliseconds limit)
+{
+    const std::wstring path = ResolveProgram(DecodeUtf8(program));
+    if (path.empty())
+        return {ChildOutcome::Kind::NotStarted, ERROR_FILE_NOT_FOUND};
+
+    std::wstring commandLine = QuoteWindowsArgument(DecodeUtf8(program));
+    for (const auto& argument : arguments)
+        commandLine += L" " + QuoteWindowsArgument(DecodeUtf8(argument));
+
+    // Only the child's end is inherited; the pipe holds the whole input, so writing it never waits on the child.
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    Handle inputOurs;
+    Handle inputChild;
+    if (!CreatePipe(inputChild.Receive(), inputOurs.Receive(), &inheritable,
+                    static_cast<DWORD>(std::max<size_t>(input.size() + 1, 4096))) ||
+        !SetHandleInformation(inputOurs.Get(), HANDLE_FLAG_INHERIT, 0))
+        return {ChildOutcome::Kind::NotStarted, static_cast<int>(GetLastError())};
+    Handle nothing(CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                               OPEN_EXISTING, 0, nullptr));
+    if (nothing.Get() == INVALID_HANDLE_VALUE)
+        return {ChildOutcome::Kind::NotStarted, static_cast<int>(GetLastError())};
+
+    // Exactly these handles reach the child, whatever else this process has made inheritable.
+    HANDLE inherited[] = {inputChild.Get(), nothing.Get()};
+    SIZE_T attributeSize = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &attributeSize);
+    std::string attributeStorage(attributeSize, '\0');
+    auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributeStorage.data());
+    if (!InitializeProcThreadAttributeList(attributes, 1, 0, &attributeSize))
+        return {ChildOutcome::Kind::NotStarted, static_cast<int>(GetLastError())};
+    const bool listed = UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
+                                                  sizeof inherited, nullptr, nullptr) != 0;
+
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = inputChild.Get();
+    startup.StartupInfo.hStdOutput = nothing.Get();
+    startup.StartupInfo.hStdError = nothing.Get();
+    startup.lpAttributeList = listed ? attributes : nullptr;
+    PROCESS_INFORMATION started{};
+    const BOOL created =
+        CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                       CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0),
+                       nullptr, nullptr, &startup.StartupInfo, &started);
+    const DWORD startError = GetLastError();
+    DeleteProcThreadAttributeList(attributes);
+    if (!created)
+        return {ChildOutcome::Kind::NotStarted, static_cast<int>(startError)};
+    Handle process(started.hProcess);
+    CloseHandle(started.hThread);
+    inputChild.Reset();
+    nothing.Reset();
+
+    DWORD written = 0;
+    size_t sent = 0;
+    // A child that stops reading gets no more; its exit still ends the wait.
+    while (sent < input.size() &&
+           WriteFile(inputOurs.Get(), input.data() + sent, static_cast<DWORD>(input.size() - sent), &written, nullptr))
+        sent += written;
+    inputOurs.Reset();
+
+    const auto milliseconds = std::max<std::chrono::milliseconds::rep>(limit.count(), 0);
+    const DWORD wait = milliseconds >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(milliseconds);
+    if (WaitForSingleObject(process.Get(), wait) != WAIT_OBJECT_0) {
+        TerminateProcess(process.Get(), 1);
+        WaitForSingleObject(process.Get(), INFINITE);
+        return {ChildOutcome::Kind::TimedOut, 0};
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process.Get(), &code);
+    return {ChildOutcome::Kind::Exited, static_cast<int>(code)};
+}
+
+} // namespace malvory

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/ChildProcess.h"
+
+namespace malvory {
+
+// CreateProcessW without a window, the arguments quoted for the child's C runtime, the input on a pipe.
+// An outcome's value is the child's exit code, or the Win32 error of a failed start.
+class WindowsChildProcessRunner final : public ChildProcessRunner {
+public:
+    ChildOutcome Run(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& input, std::chrono::milliseconds limit) override;
+};
+
+// One argument as CommandLineToArgvW and the C runtime read it back: quoted when it holds white space or
+// a quote (or is empty), with the backslashes before a quote doubled.
+std::wstring QuoteWindowsArgument(const std::wstring& argument);
+
+} // namespace malvory
