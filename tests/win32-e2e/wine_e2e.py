@@ -100,6 +100,17 @@ class Wine:
                 current["controls"][int(cid)] = dict(visible=visible == "1", x=int(x), y=int(y), w=int(w),
                                                      h=int(h), text=unescape(text))
 
+    def resources(self, exe):
+        """What the executable carries: bitmap 143's size, whether icon 133 loads, the file and product versions."""
+        # A new prefix maps the host's root to drive Z:.
+        self.reader.stdin.write(("resources Z:" + exe.replace("/", "\\") + "\n").encode("utf-8"))
+        self.reader.stdin.flush()
+        answer = self.reader.stdout.readline().decode("utf-8").rstrip("\r\n")
+        self.reader.stdout.readline()
+        _, width, height, icon, file_version, product_version = answer.split(" ", 5)
+        return dict(bitmap=(int(width), int(height)), icon=icon == "1", file_version=file_version,
+                    product_version=unescape(product_version))
+
     def stop(self):
         try:
             self.reader.stdin.write(b"quit\n")
@@ -223,7 +234,12 @@ class WineTest(unittest.TestCase):
         except FileNotFoundError:
             return []
 
-    # -- the test ---------------------------------------------------------------------------------------------
+    # -- the tests --------------------------------------------------------------------------------------------
+    def testExecutableCarriesVersionIconAndSplashPicture(self):
+        found = self.wine.resources(EXE)
+        self.assertEqual(found, dict(bitmap=(450, 250), icon=True, file_version="0.1.0.1",
+                                     product_version="0.1.0 build 1"))
+
     def testSplashTerminalTypingHotKeyLearningAndSearch(self):
         program = Program(self.wine)
         try:
