@@ -95,7 +95,6 @@ void CSplashScreen::SetMessage(std::wstring_view text)
 
 void CSplashScreen::RunLoadingSequence()
 {
-    BuildContents();
     // The configuration files were located when the settings were prepared.
     SetMessage(kReadingSettingsText);
     if (LoadConfiguration(m_settings)) {
