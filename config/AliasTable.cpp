@@ -66,9 +66,9 @@ bool AliasTable::Insert(std::wstring_view phrase, std::wstring_view target)
         return false;
     const auto index = at - m_storage.entries.begin();
     auto& [text, entries] = m_storage;
-    // Learned commands come one at a time: grow by exactly what is needed, not by half the table again.
-    text.reserve(text.size() + phrase.size() + target.size());
-    entries.reserve(entries.size() + 1);
+    // Learned commands come one at a time: grow by an eighth, not by the whole table again.
+    text.reserve(std::max(text.size() + phrase.size() + target.size(), text.size() + text.size() / 8));
+    entries.reserve(std::max(entries.size() + 1, entries.size() + entries.size() / 8));
     Entry entry;
     entry.keyLength = static_cast<std::uint32_t>(phrase.size());
     entry.targetLength = static_cast<std::uint32_t>(target.size());
