@@ -35,7 +35,8 @@ void AliasTable::Builder::Add(std::wstring_view phrase, std::wstring_view target
 
 AliasTable::Storage AliasTable::Builder::Finish()
 {
-    auto& [text, entries] = m_storage;
+    std::vector<wchar_t>& text = m_storage.text;
+    std::vector<Entry>& entries = m_storage.entries;
     const auto key = [&text](const Entry& entry) {
         return std::wstring_view(text.data() + entry.key, entry.keyLength);
     };
@@ -65,7 +66,8 @@ bool AliasTable::Insert(std::wstring_view phrase, std::wstring_view target)
     if (at != m_storage.entries.end() && Key(*at) == phrase)
         return false;
     const auto index = at - m_storage.entries.begin();
-    auto& [text, entries] = m_storage;
+    std::vector<wchar_t>& text = m_storage.text;
+    std::vector<Entry>& entries = m_storage.entries;
     // Learned commands come one at a time: grow by an eighth, not by the whole table again.
     text.reserve(std::max(text.size() + phrase.size() + target.size(), text.size() + text.size() / 8));
     entries.reserve(std::max(entries.size() + 1, entries.size() + entries.size() / 8));
