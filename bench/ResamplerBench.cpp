@@ -42,8 +42,8 @@ void BM_ResampleTenSecondsOfStereo(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     // Seconds of audio per second of work.
-    state.counters["realtime"] = benchmark::Counter(10.0 * static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["realtime"] =
+        benchmark::Counter(10.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_ResampleTenSecondsOfStereo)->Unit(benchmark::kMillisecond);
