@@ -67,7 +67,7 @@ Measured Measure(const std::vector<std::int16_t>& samples)
     return {std::sqrt(sum / static_cast<double>(to - from)), hertz};
 }
 
-TEST(Resampler, KeepsTonesInTheSpeechBandInFrequencyAndLevel)
+TEST(Resampler, KeepsTonesInTheSpeechBand)
 {
     // Tolerances: frequency within 2 Hz, level within 0.1 dB (1.2 %) of the source's RMS.
     const double expectedRms = 0.5 / std::sqrt(2.0);
@@ -94,6 +94,16 @@ TEST(Resampler, KeepsTonesInTheSpeechBandInFrequencyAndLevel)
         const Measured measured = Measure(out);
         EXPECT_NEAR(measured.hertz, row.hertz, 2.0);
         EXPECT_NEAR(measured.rms, row.level, row.level * 0.012);
+        // Sample by sample the same sine at 16 kHz, in phase: a late or jittery output differs by far more
+        // than -60 dB.
+        const double amplitude = (row.left + row.right) / 2 * 32767.0 / 32768.0;
+        double error = 0;
+        for (std::size_t i = 1000; i < out.size() - 1000; ++i) {
+            const double ideal =
+                amplitude * std::sin(2 * std::numbers::pi * row.hertz * static_cast<double>(i) / 16000.0);
+            error += std::pow(out[i] / 32768.0 - ideal, 2);
+        }
+        EXPECT_LT(std::sqrt(error / static_cast<double>(out.size() - 2000)), row.level / 1000);
     }
 }
 
@@ -124,7 +134,7 @@ TEST(Resampler, AClickStaysInPlace)
         std::size_t frame;
         std::size_t sample;
     };
-    const Row rows[] = {{0, 0}, {441, 160}, {1000, 363}, {4630, 1680}, {44050, 15982}};
+    const Row rows[] = {{0, 0}, {441, 160}, {12, 4}, {1000, 363}, {4630, 1680}, {44050, 15982}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.frame);
         const auto out = ResampleForRecognition(Stereo(44100, [&](std::size_t i) {
