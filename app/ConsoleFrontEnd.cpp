@@ -9,6 +9,7 @@
 #include "config/SettingsStore.h"
 #include "interpreter/Dispatch.h"
 #include "platform/PlatformShell.h"
+#include "platform/Process.h"
 
 #include <cstdio>
 #include <iostream>
@@ -47,6 +48,7 @@ int RunConsole()
     ConsoleHost host;
     if (!LoadConfiguration(settings))
         PrintLine(stderr, std::wstring(kSettingsNotFoundText));
+    ReturnFreedMemory();
     settings.loading = false;
 
     std::string line;

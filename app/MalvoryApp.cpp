@@ -46,6 +46,7 @@ bool CMalvoryApp::InitInstance()
     }
     const Point splashAt = CentredPosition(workArea, m_settings.splashWidth, m_settings.splashHeight);
     m_splash->Place(Rect::FromSize(splashAt.x, splashAt.y, m_settings.splashWidth, m_settings.splashHeight));
+    m_splash->BuildContents();
     m_splash->Show();
     m_splash->RunLoadingSequence();
     m_splash->RedrawNow();

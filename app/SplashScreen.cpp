@@ -10,6 +10,7 @@
 #include "config/SettingsStore.h"
 #include "platform/Font.h"
 #include "platform/Painter.h"
+#include "platform/Process.h"
 
 #include <ctime>
 
@@ -95,10 +96,12 @@ void CSplashScreen::SetMessage(std::wstring_view text)
 
 void CSplashScreen::RunLoadingSequence()
 {
-    BuildContents();
     // The configuration files were located when the settings were prepared.
     SetMessage(kReadingSettingsText);
-    if (LoadConfiguration(m_settings)) {
+    const bool loaded = LoadConfiguration(m_settings);
+    // The load's file text and lines are gone; their pages need not stay with the process.
+    ReturnFreedMemory();
+    if (loaded) {
         m_nStartTime = static_cast<std::int64_t>(std::time(nullptr));
         StartProgress();
         SetMessage(kInitialisingText);

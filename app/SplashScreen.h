@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/FlatButton.h"
-#include "ui/Control.h"
 #include "platform/EventLoop.h"
 #include "platform/Window.h"
+#include "ui/Control.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -28,9 +28,11 @@ public:
 
     [[nodiscard]] Outcome Create(const std::wstring& title);
     void Place(Rect rect);
+    // Opens the fonts and makes the controls; done before Show so that the first paint is the whole picture.
+    void BuildContents();
     void Show();
     void RedrawNow();
-    // Builds the contents, reads the configuration with messages on the way and starts timer 1.
+    // Reads the configuration with messages on the way and starts timer 1.
     void RunLoadingSequence();
     // Hands over to the terminal and takes the splash away.
     void FinishLoading();
@@ -44,7 +46,6 @@ public:
     ControlColours ColoursFor(int id) override;
 
 private:
-    void BuildContents();
     void SetMessage(std::wstring_view text);
     void StartProgress();
     void StopProgress();

@@ -10,10 +10,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace malvory {
 namespace {
@@ -32,7 +36,8 @@ struct ConfigFolder {
             std::ofstream(root / "conf" / name, std::ios::binary) << content;
             files.push_back(root / "conf" / name);
         };
-        std::string main = "# benchmark configuration\n@include( skin.xcfg );\n@include( more.xcfg );\n(RUN {\n";
+        std::string main =
+            "# benchmark configuration\n@include( skin.xcfg );\n@include( more.xcfg );\n(RUN {\n";
         for (int i = 0; i < 4000; ++i) {
             main += "[программа" + std::to_string(i) + "|app" + std::to_string(i) + "] = /usr/bin/app" +
                     std::to_string(i) + " --flag; # note\n";
@@ -42,7 +47,8 @@ struct ConfigFolder {
         main += "})\n";
         std::string more = "(SEARCH {\n";
         for (int i = 0; i < 1000; ++i)
-            more += "[engine" + std::to_string(i) + "] = https://e" + std::to_string(i) + ".example/?q=%search_word%;\n";
+            more += "[engine" + std::to_string(i) + "] = https://e" + std::to_string(i) +
+                    ".example/?q=%search_word%;\n";
         more += "})\n";
         for (int i = 0; i < 2000; ++i)
             more += "[STOP_остановка" + std::to_string(i) + "] = pkill -x app" + std::to_string(i) + ";\n";
@@ -52,7 +58,8 @@ struct ConfigFolder {
         skin += "})\n";
         std::string learned;
         for (int i = 0; i < 2000; ++i)
-            learned += "\n[run_выученная" + std::to_string(i) + "] = /usr/bin/learned" + std::to_string(i) + ";";
+            learned +=
+                "\n[run_выученная" + std::to_string(i) + "] = /usr/bin/learned" + std::to_string(i) + ";";
         write("xConfig.xcfg", main);
         write("more.xcfg", more);
         write("skin.xcfg", skin);
@@ -124,8 +131,10 @@ BENCHMARK(BM_CompletionFloorMapRangeWalk);
 void BM_SuggestCompletion100k(benchmark::State& state)
 {
     SettingsStore settings;
+    AliasTable::Builder builder;
     for (const auto& key : CompletionKeys())
-        settings.runTargets.Insert(key, L"/usr/bin/x");
+        builder.Add(key, L"/usr/bin/x");
+    settings.runTargets.Replace(builder.Finish());
     test::RecordingHost host;
     size_t shown = 0;
     for (auto _ : state) {
@@ -156,7 +165,42 @@ void BM_ExecuteCommandPerLine(benchmark::State& state)
 }
 BENCHMARK(BM_ExecuteCommandPerLine);
 
+// The console's report, keeping each run's time so that the ratios to the floors can be printed after it.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const auto& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times[run.benchmark_name()] =
+                    run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::map<std::string, double> times;
+};
+
 } // namespace
 } // namespace malvory
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    malvory::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::pair<const char*, const char*> ratios[] = {
+        {"BM_LoadConfiguration10k", "BM_LoadFloorReadAndDecode"},
+        {"BM_SuggestCompletion100k", "BM_CompletionFloorMapRangeWalk"},
+    };
+    for (const auto& [measured, floor] : ratios) {
+        const auto a = reporter.times.find(measured);
+        const auto b = reporter.times.find(floor);
+        if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
+            std::printf("%s / %s = %.2fx\n", measured, floor, a->second / b->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

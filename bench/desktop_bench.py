@@ -1,16 +1,25 @@
 #!/usr/bin/env python3
-"""Speed and footprint of the desktop front end next to Debian's dmenu, on one Xvfb server, in one run:
+"""Speed and footprint of the desktop front end next to Debian's dmenu, on one Xvfb + openbox, in one run.
 
-  start      process start to its first window mapped (malvory's splash, dmenu's bar), median of N runs
-  keystroke  key press to the changed pixels on screen with 10,000 entries (malvory's aliases listed on the
-             response line, dmenu's items), median of N presses
-  memory     resident set of the running program (malvory's terminal, dmenu with 10,000 items)
-  idle       CPU ticks used by the terminal in 3 idle seconds (0 expected)
+Malvory gets 10,000 aliases "[run_<word>] = /bin/true;" and dmenu the same 10,000 words on its standard input
+(random lower-case Latin words of 4-12 letters, fixed seed). The probe (desktop_probe.c, built here with cc)
+times from the X server's damage reports:
 
-    bench/desktop_bench.py path/to/malvory [runs]
-Prints one line per figure with both values and the ratio malvory / dmenu.
+  mapped      just before fork to the first window viewable (Malvory's splash, dmenu's bar)
+  first       to the first paint inside it
+  last        to its last paint followed by 200 ms without any (Malvory's progress strip moving in its own
+              band of the splash is animation and does not count; "last_all" counts it)
+  letter      XTest key request to the first damage inside the window, after the untimed prefix "run "
+              (Malvory; dmenu gets no prefix), each letter then BackSpace, medians
+  memory      VmRSS and RssAnon of the program with its window shown, after the keys
+  idle CPU    run time of all its threads over 10 s (/proc/PID/task/*/schedstat)
+
+    bench/desktop_bench.py path/to/malvory [startup runs] [--probe path/to/desktop_probe]
+Prints each figure for both and the ratio Malvory / dmenu.
 """
+import glob
 import os
+import random
 import shutil
 import statistics
 import subprocess
@@ -18,145 +27,183 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from xview import XView, pixel  # noqa: E402
-
+HERE = os.path.dirname(os.path.abspath(__file__))
 ENTRIES = 10000
+LETTERS = "etaoinsrhlcdmup"
+# The progress strip's band in the splash (rows 153-158), where only the animation draws after the first paint.
+STRIP_BAND = "153,6"
+DMENU = ["dmenu", "-l", "10"]
 
 
-def start_xvfb():
+def words(count, seed=14):
+    rng = random.Random(seed)
+    chosen, seen = [], set()
+    while len(chosen) < count:
+        word = "".join(rng.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(rng.randint(4, 12)))
+        if word not in seen:
+            seen.add(word)
+            chosen.append(word)
+    return chosen
+
+
+def start_server():
     read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
                             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write)
     number = b""
     while not number.endswith(b"\n"):
         number += os.read(read, 16)
     os.close(read)
-    return xvfb, ":" + number.decode().strip()
+    env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+    wm = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1)
+    return xvfb, wm, env
 
 
-def wait_window(view, klass, instance=None, timeout=10):
-    deadline = time.perf_counter() + timeout
-    while time.perf_counter() < deadline:
-        for w in view.windows():
-            if w.klass == klass and w.viewable and (instance is None or w.instance == instance) and w.w > 1:
-                return w
-        time.sleep(0.0005)
-    raise RuntimeError("no %s window" % klass)
+def build_probe(folder):
+    probe = os.path.join(folder, "desktop_probe")
+    subprocess.run(["cc", "-O2", "-o", probe, os.path.join(HERE, "desktop_probe.c"), "-lX11", "-lXtst", "-lXdamage"],
+                   check=True)
+    return probe
 
 
-def region(view, window, x, y, w, h):
-    return tuple(pixel(view, window.x + x + i, window.y + y + j) for j in range(0, h, 3) for i in range(0, w, 6))
+def parse(lines):
+    facts = {}
+    for line in lines:
+        name, _, value = line.partition(" ")
+        if name in ("key", "backspace"):
+            facts.setdefault(name, []).append(float(value.split()[-1]))
+        elif value:
+            facts[name] = float(value)
+    return facts
 
 
-def press_until_change(env, view, window, area, key):
-    before = region(view, window, *area)
-    start = time.perf_counter()
-    subprocess.run(["xdotool", "key", key], env=env, check=True)
-    while region(view, window, *area) == before:
-        if time.perf_counter() - start > 5:
-            raise RuntimeError("no repaint after " + key)
-    return time.perf_counter() - start
+def startup(env, probe, args, command):
+    out = subprocess.run([probe, "--startup-only"] + args + ["--"] + command, env=env, check=True,
+                         capture_output=True, text=True).stdout
+    return parse(out.splitlines())
 
 
-def rss_kib(pid):
+def memory(pid):
+    facts = {}
     with open("/proc/%d/status" % pid) as f:
         for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    return 0
+            name, _, value = line.partition(":")
+            if name in ("VmRSS", "RssAnon"):
+                facts[name] = int(value.split()[0])
+    return facts
 
 
-def cpu_ticks(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])
+def cpu_ns(pid):
+    total = 0
+    for path in glob.glob("/proc/%d/task/*/schedstat" % pid):
+        try:
+            with open(path) as f:
+                total += int(f.read().split()[0])
+        except OSError:
+            pass
+    return total
+
+
+def long_run(env, probe, args, command, idle_s=10):
+    """Start-up, the timed keys, then memory and idle CPU of the running program."""
+    p = subprocess.Popen([probe] + args + ["--"] + command, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                         text=True)
+    lines = []
+    for line in p.stdout:
+        line = line.strip()
+        if line == "ready":
+            break
+        lines.append(line)
+    facts = parse(lines)
+    pid = int(facts["pid"])
+    facts.update(memory(pid))
+    before = cpu_ns(pid)
+    time.sleep(idle_s)
+    facts["idle_ms"] = (cpu_ns(pid) - before) / 1e6
+    p.stdin.write("\n")
+    p.stdin.close()
+    p.wait()
+    return facts
+
+
+def report(what, ours, theirs, unit="ms"):
+    ratio = "%.2f×" % (ours / theirs) if theirs else "—"
+    print("%-48s Malvory %9.2f %-3s  dmenu %9.2f %-3s  ratio %s" % (what, ours, unit, theirs, unit, ratio))
 
 
 def main():
-    if len(sys.argv) < 2:
+    arguments = [a for a in sys.argv[1:]]
+    probe_path = None
+    if "--probe" in arguments:
+        at = arguments.index("--probe")
+        probe_path = os.path.abspath(arguments[at + 1])
+        del arguments[at:at + 2]
+    if not arguments:
         sys.exit(__doc__)
-    binary = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
-    xvfb, display = start_xvfb()
-    env = dict(os.environ, DISPLAY=display)
-    view = XView(display)
+    binary = os.path.abspath(arguments[0])
+    runs = int(arguments[1]) if len(arguments) > 1 else 15
     folder = tempfile.mkdtemp(prefix="malvory-bench-")
+    xvfb, wm, env = start_server()
     try:
-        os.makedirs(os.path.join(folder, "conf"))
-        shutil.copy(binary, os.path.join(folder, "malvory"))
-        with open(os.path.join(folder, "conf", "xConfig.xcfg"), "w") as f:
-            for i in range(ENTRIES):
-                f.write("[RUN_alias%05d] = /bin/true;\n" % i)
-        items = "".join("alias%05d\n" % i for i in range(ENTRIES)).encode()
+        probe = probe_path or build_probe(folder)
+        chosen = words(ENTRIES)
+        big = os.path.join(folder, "big")
+        sample = os.path.join(folder, "sample")
+        for place in (big, sample):
+            os.makedirs(place)
+            shutil.copy(binary, os.path.join(place, "malvory"))
+        shutil.copytree(os.path.join(HERE, "..", "conf"), os.path.join(sample, "conf"))
+        os.makedirs(os.path.join(big, "conf"))
+        with open(os.path.join(big, "conf", "xConfig.xcfg"), "w") as f:
+            f.writelines("[run_%s] = /bin/true;\n" % w for w in chosen)
+        items = os.path.join(folder, "items")
+        with open(items, "w") as f:
+            f.writelines(w + "\n" for w in chosen)
 
-        # Start to first window mapped.
+        ours_args = ["--class", "Malvory", "--instance", "splash", "--band", STRIP_BAND]
+        theirs_args = ["--class", "dmenu", "--stdin", items]
+        # Start-up, alternating the two so that both see the same server and machine state; one warm-up each.
         ours, theirs = [], []
-        for _ in range(runs):
-            t0 = time.perf_counter()
-            p = subprocess.Popen([os.path.join(folder, "malvory")], cwd=folder, env=env,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            wait_window(view, "Malvory", "splash")
-            ours.append(time.perf_counter() - t0)
-            p.kill()
-            p.wait()
-            t0 = time.perf_counter()
-            d = subprocess.Popen(["dmenu"], env=env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
-            d.stdin.write(b"a\n")
-            d.stdin.close()
-            wait_window(view, "dmenu")
-            theirs.append(time.perf_counter() - t0)
-            d.kill()
-            d.wait()
-        report("start to window mapped (ms)", statistics.median(ours) * 1000, statistics.median(theirs) * 1000)
+        for run in range(runs + 1):
+            a = startup(env, probe, ours_args, [os.path.join(big, "malvory")])
+            b = startup(env, probe, theirs_args, DMENU)
+            if run:
+                ours.append(a)
+                theirs.append(b)
 
-        # Keystroke to repaint with 10,000 entries, and the footprint of both while they run.
-        p = subprocess.Popen([os.path.join(folder, "malvory")], cwd=folder, env=env,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        terminal = wait_window(view, "Malvory", "terminal")
-        time.sleep(0.5)
-        terminal = wait_window(view, "Malvory", "terminal")
-        subprocess.run(["xdotool", "mousemove", str(terminal.x + 200), str(terminal.y + 230), "click", "1"], env=env)
-        subprocess.run(["xdotool", "type", "open alias"], env=env)
-        time.sleep(1)
-        ours = []
-        for key in ["1", "BackSpace"] * runs:
-            ours.append(press_until_change(env, view, terminal, (10, 40, 200, 40), key))
-            time.sleep(0.05)
-        ticks = cpu_ticks(p.pid)
-        time.sleep(3)
-        idle = cpu_ticks(p.pid) - ticks
-        our_rss = rss_kib(p.pid)
-        p.kill()
-        p.wait()
-        d = subprocess.Popen(["dmenu", "-l", "10"], env=env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
-        d.stdin.write(items)
-        d.stdin.close()
-        bar = wait_window(view, "dmenu")
-        time.sleep(0.5)
-        subprocess.run(["xdotool", "type", "alias"], env=env)
-        time.sleep(0.5)
-        theirs = []
-        for key in ["1", "BackSpace"] * runs:
-            theirs.append(press_until_change(env, view, bar, (0, 0, 400, 100), key))
-            time.sleep(0.05)
-        their_rss = rss_kib(d.pid)
-        d.kill()
-        d.wait()
-        report("keystroke to repaint, 10,000 entries (ms)", statistics.median(ours) * 1000,
-               statistics.median(theirs) * 1000)
-        report("resident memory (KiB)", our_rss, their_rss)
-        print("idle CPU ticks of the terminal in 3 s: %d" % idle)
+        def median(samples, key):
+            return statistics.median(s[key] for s in samples)
+
+        print("%d start-ups each, %d aliases / items, medians" % (runs, ENTRIES))
+        report("start → first window mapped", median(ours, "mapped"), median(theirs, "mapped"))
+        report("start → first paint inside it", median(ours, "first"), median(theirs, "first"))
+        report("start → last paint of the first appearance", median(ours, "last"), median(theirs, "last"))
+        report("  the same with the progress strip's moves", median(ours, "last_all"), median(theirs, "last_all"))
+
+        key_args = ["--key-instance", "terminal", "--focus", "--prefix", "run ", "--keys", LETTERS]
+        a = long_run(env, probe, ours_args + key_args, [os.path.join(big, "malvory")])
+        b = long_run(env, probe, theirs_args + ["--keys", LETTERS], DMENU)
+        print("%d keys each" % len(LETTERS))
+        report("letter → first repaint", statistics.median(a["key"]), statistics.median(b["key"]))
+        report("BackSpace → first repaint", statistics.median(a["backspace"]), statistics.median(b["backspace"]))
+        report("resident memory, 10,000 entries", a["VmRSS"] / 1024, b["VmRSS"] / 1024, "MiB")
+        report("  of it anonymous", a["RssAnon"] / 1024, b["RssAnon"] / 1024, "MiB")
+        report("idle CPU over 10 s", a["idle_ms"], b["idle_ms"])
+
+        empty = os.path.join(folder, "empty")
+        open(empty, "w").close()
+        a = long_run(env, probe, ours_args + ["--key-instance", "terminal"], [os.path.join(sample, "malvory")], 1)
+        b = long_run(env, probe, ["--class", "dmenu", "--stdin", empty], DMENU, 1)
+        report("resident memory, sample configuration / empty", a["VmRSS"] / 1024, b["VmRSS"] / 1024, "MiB")
+        report("  of it anonymous", a["RssAnon"] / 1024, b["RssAnon"] / 1024, "MiB")
     finally:
-        view.close()
+        wm.terminate()
+        wm.wait()
         xvfb.terminate()
         xvfb.wait()
         shutil.rmtree(folder, ignore_errors=True)
-
-
-def report(what, ours, theirs):
-    print("%-45s malvory %9.1f   dmenu %9.1f   ratio %.2f" % (what, ours, theirs, ours / theirs if theirs else 0))
 
 
 if __name__ == "__main__":

@@ -8,7 +8,6 @@ namespace {
 
 // The response line holds a few lines; a text far longer cannot be seen, and drawn whole it would overflow
 // a request to the window system.
-constexpr std::size_t kMaxShownCharacters = 500;
 
 } // namespace
 

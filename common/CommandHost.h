@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace malvory {
 
 class Shell;
+
+// The most characters the response line shows; a longer text is cut there and ends with "…".
+inline constexpr std::size_t kMaxShownCharacters = 500;
 
 // The text itself when it is short enough to show on the response line; else its start and "…".
 std::wstring ShortenForDisplay(const std::wstring& text);

@@ -2,38 +2,73 @@
 
 #include "common/Text.h"
 
+#include <cstdint>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace malvory {
 
 // An ordered map from a folded phrase to its target, ordered by UTF-16 code units; the first definition of a
-// phrase wins. Safe to use from several threads: the learned-commands worker inserts while the UI thread reads.
+// phrase wins. All phrases and targets share one character buffer and the order is one array of offsets, so
+// a table of ten thousand aliases is two allocations rather than thirty thousand. Safe to use from several
+// threads: the learned-commands worker inserts while the UI thread reads.
 class AliasTable {
 public:
-    using Map = std::map<std::wstring, std::wstring, Utf16Less>;
+    struct Entry {
+        std::uint32_t key = 0;
+        std::uint32_t keyLength = 0;
+        std::uint32_t target = 0;
+        std::uint32_t targetLength = 0;
+    };
+    // The contents of a table: the characters and the entries sorted by phrase, each phrase once.
+    struct Storage {
+        std::vector<wchar_t> text;
+        std::vector<Entry> entries;
+    };
+
+    // Collects the entries of a load in the order they are defined; sorts them once at the end.
+    class Builder {
+    public:
+        void Add(std::wstring_view phrase, std::wstring_view target);
+        Storage Finish();
+
+    private:
+        Storage m_storage;
+        // Several phrases of one line share their target.
+        std::uint32_t m_lastTarget = 0;
+        std::uint32_t m_lastTargetLength = 0;
+    };
 
     // Adds the phrase unless present; returns whether it was added.
-    bool Insert(const std::wstring& phrase, const std::wstring& target);
+    bool Insert(std::wstring_view phrase, std::wstring_view target);
     std::optional<std::wstring> Lookup(std::wstring_view phrase) const;
     // Puts a whole new set of entries in place at once.
-    void Replace(Map entries);
-    // Moves the entries out, leaving the table empty; a load recycles their nodes for the next set.
-    Map TakeEntries();
+    void Replace(Storage storage);
     size_t Size() const;
     bool Empty() const { return Size() == 0; }
 
     // Calls `visit` for every key that begins with `prefix`, in order, until it returns false.
-    void VisitPrefix(std::wstring_view prefix, const std::function<bool(const std::wstring& key)>& visit) const;
+    void VisitPrefix(std::wstring_view prefix, const std::function<bool(std::wstring_view key)>& visit) const;
     // Calls `visit` for every entry in order, until it returns false.
-    void VisitAll(const std::function<bool(const std::wstring& key, const std::wstring& target)>& visit) const;
+    void VisitAll(const std::function<bool(std::wstring_view key, std::wstring_view target)>& visit) const;
 
 private:
+    std::vector<Entry>::const_iterator LowerBound(std::wstring_view phrase) const;
+    std::wstring_view Key(const Entry& entry) const
+    {
+        return {m_storage.text.data() + entry.key, entry.keyLength};
+    }
+    std::wstring_view Target(const Entry& entry) const
+    {
+        return {m_storage.text.data() + entry.target, entry.targetLength};
+    }
+
     mutable std::mutex m_mutex;
-    Map m_entries;
+    Storage m_storage;
 };
 
 } // namespace malvory

@@ -31,12 +31,12 @@ std::optional<NameAndArguments> SplitNameAndArguments(std::wstring_view text)
 namespace {
 
 // «name(a!b)» gives «name a» and «name b», folded; any other name gives itself as it stands.
-template <typename Each>
-void ExpandNameArguments(std::wstring_view name, Each each)
+template <typename Each> void ExpandNameArguments(std::wstring_view name, Each each)
 {
     // Without a "(" after the first character there are no arguments.
-    auto split = name.size() >= 2 && name.find(L'(', 1) != std::wstring_view::npos ? SplitNameAndArguments(name)
-                                                                                   : std::nullopt;
+    auto split = name.size() >= 2 && name.find(L'(', 1) != std::wstring_view::npos
+                     ? SplitNameAndArguments(name)
+                     : std::nullopt;
     if (split && !split->head.empty() && !split->arguments.empty()) {
         for (const auto& argument : Split(split->arguments, L'!'))
             each(split->head + L" " + argument);
@@ -202,42 +202,13 @@ bool StartsWithIgnoringCase(std::wstring_view text, std::wstring_view prefix)
     return true;
 }
 
-// One alias table being filled by a load. A reload builds tables of much the same size as before, so the
-// previous table's nodes and strings are reused instead of being freed and allocated again.
-class TableBuilder {
-public:
-    explicit TableBuilder(AliasTable::Map spare) : m_spare(std::move(spare)) {}
-
-    // Adds the phrase unless present: the first definition wins.
-    void Add(std::wstring_view phrase, std::wstring_view target)
-    {
-        auto hint = m_table.lower_bound(phrase);
-        if (hint != m_table.end() && !Utf16Less()(phrase, hint->first))
-            return;
-        if (m_spare.empty()) {
-            m_table.emplace_hint(hint, std::wstring(phrase), std::wstring(target));
-            return;
-        }
-        auto node = m_spare.extract(std::prev(m_spare.end()));
-        node.key().assign(phrase);
-        node.mapped().assign(target);
-        m_table.insert(hint, std::move(node));
-    }
-
-    AliasTable::Map Finish() { return std::move(m_table); }
-
-private:
-    AliasTable::Map m_table;
-    AliasTable::Map m_spare;
-};
-
 struct LoadedTables {
-    TableBuilder run;
-    TableBuilder search;
-    TableBuilder stop;
+    AliasTable::Builder run;
+    AliasTable::Builder search;
+    AliasTable::Builder stop;
 };
 
-void AddAliases(TableBuilder& table, std::wstring_view names, std::wstring_view target)
+void AddAliases(AliasTable::Builder& table, std::wstring_view names, std::wstring_view target)
 {
     size_t position = 0;
     for (;;) {
@@ -316,9 +287,7 @@ void ApplyConfigLines(SettingsStore& settings, const std::vector<std::wstring>& 
 {
     settings.learnBaseIncluded = false;
     settings.groupStack.clear();
-    LoadedTables tables{TableBuilder(settings.runTargets.TakeEntries()),
-                        TableBuilder(settings.searchTargets.TakeEntries()),
-                        TableBuilder(settings.stopTargets.TakeEntries())};
+    LoadedTables tables;
     for (const auto& line : lines) {
         auto entry = ParseEntryLineView(line);
         if (!entry)
@@ -347,9 +316,9 @@ bool LoadConfiguration(SettingsStore& settings, const FileSource& files)
     if (!content)
         return false;
     settings.filesBeingRead.clear();
-    settings.configLines =
-        ReadConfigFile(settings, *content, files, files.Identity(settings.mainConfigPath));
-    ApplyConfigLines(settings, settings.configLines);
+    // The lines live only until the tables are built from them: the tables keep what they need.
+    const auto lines = ReadConfigFile(settings, *content, files, files.Identity(settings.mainConfigPath));
+    ApplyConfigLines(settings, lines);
     return true;
 }
 

@@ -77,7 +77,6 @@ struct SettingsStore {
     std::wstring configFolder;
     std::wstring mainConfigPath;
     std::wstring learnBaseName;
-    std::vector<std::wstring> configLines;
 
     // Loader state shared by all loads; only commentState survives from one load to the next.
     std::vector<std::wstring> groupStack;

@@ -20,7 +20,8 @@ std::pair<std::wstring, std::wstring> SplitFirstWord(std::wstring_view text)
     return {FoldCase(TrimView(trimmed.substr(0, space))), Trim(trimmed.substr(space + 1))};
 }
 
-std::wstring BuildSuggestions(SettingsStore& settings, std::wstring_view text, const AliasTable& table)
+std::wstring BuildSuggestions(SettingsStore& settings, std::wstring_view text, const AliasTable& table,
+                              std::size_t enough)
 {
     const auto split = SplitFirstWord(text);
     const std::wstring& verb = split.first;
@@ -29,16 +30,18 @@ std::wstring BuildSuggestions(SettingsStore& settings, std::wstring_view text, c
     std::wstring list;
     list.reserve(256);
     bool first = true;
-    table.VisitPrefix(rest, [&](const std::wstring& key) {
+    table.VisitPrefix(rest, [&](std::wstring_view key) {
         list += verb;
         list += L' ';
         list += key;
         list += kSuggestionSeparator;
         if (first) {
-            settings.completion = verb + L" " + key;
+            settings.completion = verb;
+            settings.completion += L' ';
+            settings.completion += key;
             first = false;
         }
-        return true;
+        return list.size() <= enough;
     });
     return list;
 }
@@ -47,10 +50,11 @@ void SuggestCompletion(SettingsStore& settings, CommandHost& host, std::wstring_
 {
     std::wstring_view trimmed = TrimView(promptText);
     const std::wstring verb = SplitFirstWord(trimmed).first;
+    // The response line shows only the start of a long list: ten thousand aliases are not all listed per key.
     if (ListContains(settings.runVerbs, verb))
-        host.ShowResponse(BuildSuggestions(settings, trimmed, settings.runTargets));
+        host.ShowResponse(BuildSuggestions(settings, trimmed, settings.runTargets, kMaxShownCharacters));
     else if (ListContains(settings.stopVerbs, verb))
-        host.ShowResponse(BuildSuggestions(settings, trimmed, settings.stopTargets));
+        host.ShowResponse(BuildSuggestions(settings, trimmed, settings.stopTargets, kMaxShownCharacters));
     else
         host.ShowResponse(std::wstring());
 }

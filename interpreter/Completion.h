@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -13,8 +14,10 @@ class AliasTable;
 std::pair<std::wstring, std::wstring> SplitFirstWord(std::wstring_view text);
 
 // Lists «verb alias» + "\n\r" for every key that begins with the rest of the text, in table order, and sets
-// settings.completion to the first of them (empty when none matched).
-std::wstring BuildSuggestions(SettingsStore& settings, std::wstring_view text, const AliasTable& table);
+// settings.completion to the first of them (empty when none matched). The list stops once it is longer than
+// `enough` characters.
+std::wstring BuildSuggestions(SettingsStore& settings, std::wstring_view text, const AliasTable& table,
+                              std::size_t enough = std::wstring::npos);
 
 // Shows the suggestions for the prompt's whole text on the host's response line.
 void SuggestCompletion(SettingsStore& settings, CommandHost& host, std::wstring_view promptText);

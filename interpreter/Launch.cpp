@@ -9,23 +9,37 @@ namespace malvory {
 std::wstring ShellErrorText(int code)
 {
     switch (code) {
-    case 0: return L"The operating system is out of memory or resources ...";
-    case 2: return L"The specified file was not found ...";
-    case 3: return L"The specified path was not found ...";
-    case 5: return L"The operating system denied access to the specified file ...";
-    case 8: return L"There was not enough memory to complete the operation ...";
-    case 11: return L"The .exe file is invalid (non-Win32 .exe or error in .exe image) ...";
-    case 26: return L"A sharing violation occurred ...";
-    case 27: return L"The file name association is incomplete or invalid ...";
-    case 28: return L"The DDE transaction could not be completed because the request timed out ...";
-    case 29: return L"The DDE transaction failed ...";
+    case 0:
+        return L"The operating system is out of memory or resources ...";
+    case 2:
+        return L"The specified file was not found ...";
+    case 3:
+        return L"The specified path was not found ...";
+    case 5:
+        return L"The operating system denied access to the specified file ...";
+    case 8:
+        return L"There was not enough memory to complete the operation ...";
+    case 11:
+        return L"The .exe file is invalid (non-Win32 .exe or error in .exe image) ...";
+    case 26:
+        return L"A sharing violation occurred ...";
+    case 27:
+        return L"The file name association is incomplete or invalid ...";
+    case 28:
+        return L"The DDE transaction could not be completed because the request timed out ...";
+    case 29:
+        return L"The DDE transaction failed ...";
     case 30:
-        return L"The DDE transaction could not be completed because other DDE transactions were being processed ...";
+        return L"The DDE transaction could not be completed because other DDE transactions were being "
+               L"processed ...";
     case 31:
-        return L"There is no application associated with the given file name extension. This error will also be "
+        return L"There is no application associated with the given file name extension. This error will also "
+               L"be "
                L"returned if you attempt to print a file that is not printable ...";
-    case 32: return L"The specified DLL was not found ...";
-    default: return L"Unknown Error #1 ...";
+    case 32:
+        return L"The specified DLL was not found ...";
+    default:
+        return L"Unknown Error #1 ...";
     }
 }
 
@@ -42,7 +56,8 @@ std::wstring ReplacePronouns(std::wstring_view text)
     return result;
 }
 
-std::wstring LaunchTarget(Shell& shell, const std::wstring& target, const std::wstring& argument, LaunchKind kind)
+std::wstring LaunchTarget(Shell& shell, const std::wstring& target, const std::wstring& argument,
+                          LaunchKind kind)
 {
     std::wstring file = target;
     std::wstring parameters;
@@ -64,12 +79,23 @@ std::wstring EncodeAddressDelimiters(std::wstring_view words)
     encoded.reserve(words.size());
     for (const wchar_t character : words) {
         switch (character) {
-        case L'#': encoded += L"%23"; break;
-        case L'%': encoded += L"%25"; break;
-        case L'&': encoded += L"%26"; break;
-        case L'+': encoded += L"%2B"; break;
-        case L'?': encoded += L"%3F"; break;
-        default: encoded += character;
+        case L'#':
+            encoded += L"%23";
+            break;
+        case L'%':
+            encoded += L"%25";
+            break;
+        case L'&':
+            encoded += L"%26";
+            break;
+        case L'+':
+            encoded += L"%2B";
+            break;
+        case L'?':
+            encoded += L"%3F";
+            break;
+        default:
+            encoded += character;
         }
     }
     return encoded;
@@ -80,12 +106,12 @@ std::wstring OpenSearch(Shell& shell, const SettingsStore& settings, const std::
     std::wstring templateText = settings.searchTargets.Lookup(L"main_search").value_or(std::wstring());
     std::wstring words = argument;
     const std::wstring_view firstWord = std::wstring_view(argument).substr(0, argument.find(L' '));
-    settings.searchTargets.VisitAll([&](const std::wstring& key, const std::wstring& target) {
-        bool chosen = key == firstWord ||
-                      (argument.size() > key.size() && argument.starts_with(key) && argument[key.size()] == L' ');
+    settings.searchTargets.VisitAll([&](std::wstring_view key, std::wstring_view target) {
+        bool chosen = key == firstWord || (argument.size() > key.size() && argument.starts_with(key) &&
+                                           argument[key.size()] == L' ');
         if (!chosen)
             return true;
-        templateText = target;
+        templateText = std::wstring(target);
         words = argument.size() > key.size() ? argument.substr(key.size() + 1) : std::wstring();
         return false;
     });

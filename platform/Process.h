@@ -4,10 +4,14 @@
 
 namespace malvory {
 
-// Full path of the running executable, its bytes kept as DecodeFileName does; empty when the system cannot tell.
+// Full path of the running executable, its bytes kept as DecodeFileName does; empty when the system cannot
+// tell.
 std::wstring ExecutablePath();
 
 // True when the process runs with the administrator's (root's) effective identity.
 bool IsEffectiveRoot();
+
+// Gives the pages of freed heap memory back to the system, after a burst of allocations such as a load.
+void ReturnFreedMemory();
 
 } // namespace malvory

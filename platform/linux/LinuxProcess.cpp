@@ -2,6 +2,7 @@
 
 #include "common/Text.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <string>
@@ -30,6 +31,12 @@ std::wstring ExecutablePath()
 bool IsEffectiveRoot()
 {
     return geteuid() == 0;
+}
+
+void ReturnFreedMemory()
+{
+    // glibc keeps freed chunks mapped for reuse; the load's lines and file text would stay resident.
+    malloc_trim(0);
 }
 
 } // namespace malvory

@@ -244,7 +244,6 @@ TEST_F(LoadTest, MissingMainFileChangesNothing)
     Write(L"xConfig.learnbase.xcfg", "\n[run_l] = x;");
     EXPECT_FALSE(LoadConfiguration(settings, files));
     EXPECT_TRUE(settings.runTargets.Empty());
-    EXPECT_TRUE(settings.configLines.empty());
 }
 
 TEST_F(LoadTest, ConfigurationBeatsLearnedCommandsAndLearnedListsComeLast)

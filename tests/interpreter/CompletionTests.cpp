@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <string>
+#include <vector>
+
 namespace malvory {
 namespace {
 
@@ -17,8 +21,12 @@ TEST(SplitFirstWord, NeedsASpaceAfterTheFirstCharacter)
         const wchar_t* rest;
     };
     const Row rows[] = {
-        {L"Открыть Бл", L"открыть", L"Бл"}, {L"  open  note pad ", L"open", L"note pad"},
-        {L"открыть", L"", L""}, {L"открыть ", L"", L""}, {L"", L"", L""}, {L"a b", L"a", L"b"},
+        {L"Открыть Бл", L"открыть", L"Бл"},
+        {L"  open  note pad ", L"open", L"note pad"},
+        {L"открыть", L"", L""},
+        {L"открыть ", L"", L""},
+        {L"", L"", L""},
+        {L"a b", L"a", L"b"},
         {L"open\tx", L"", L""},
     };
     for (const auto& row : rows) {
@@ -80,10 +88,32 @@ TEST_F(CompletionTest, OtherTextEmptiesTheLineAndKeepsTheCompletion)
 
 TEST_F(CompletionTest, WalksOnlyThePrefixRangeInUtf16Order)
 {
-    ApplyConfigLines(settings, {L"[RUN_a\uFF01] = x;", L"[RUN_a\U0001F600] = y;", L"[RUN_a\u0430] = z;",
-                                L"[RUN_b] = w;"});
+    ApplyConfigLines(
+        settings, {L"[RUN_a\uFF01] = x;", L"[RUN_a\U0001F600] = y;", L"[RUN_a\u0430] = z;", L"[RUN_b] = w;"});
     EXPECT_EQ(BuildSuggestions(settings, L"run a", settings.runTargets),
               L"run a\u0430\n\rrun a\U0001F600\n\rrun a\uFF01\n\r");
+}
+
+TEST_F(CompletionTest, ALongListIsShownCutAsIfWhole)
+{
+    // Each suggestion "run kNNNN\n\r" is 11 characters: 45 fit the response line, 46 do not.
+    for (int count : {1, 45, 46, 47, 2000}) {
+        SCOPED_TRACE(count);
+        std::vector<std::wstring> lines;
+        for (int i = 0; i < count; ++i) {
+            wchar_t key[8];
+            std::swprintf(key, 8, L"k%04d", i);
+            lines.push_back(L"[RUN_" + std::wstring(key) + L"] = x;");
+        }
+        ApplyConfigLines(settings, lines);
+        const std::wstring whole = BuildSuggestions(settings, L"run k", settings.runTargets);
+        ASSERT_EQ(whole.size(), static_cast<size_t>(count) * 11);
+        host.responses.clear();
+        settings.completion.clear();
+        SuggestCompletion(settings, host, L"run k");
+        EXPECT_EQ(host.responses, std::vector<std::wstring>{ShortenForDisplay(whole)});
+        EXPECT_EQ(settings.completion, L"run k0000");
+    }
 }
 
 } // namespace
