@@ -7,7 +7,8 @@
 // For a line "resources <path>" it writes what that executable carries, as Explorer and the loader read it:
 //   resources <bitmap 143 width> <height> <icon 133: 1 or 0> <file version a.b.c.d> <product version text>
 // (0 0 for a missing bitmap, "-" for a missing version).
-// Texts are escaped: backslash, tab, carriage return and line feed as \\, \t, \r and \n.
+// For a line "clip <text>" it puts the text (UTF-8, unescaped) on the clipboard, as another program's copy
+// does. Texts are escaped: backslash, tab, carriage return and line feed as \\, \t, \r and \n.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -167,6 +168,22 @@ void ListResources(const std::wstring& path)
                 productVersion.c_str());
 }
 
+void SetClipboard(const std::wstring& text)
+{
+    if (!OpenClipboard(nullptr))
+        return;
+    EmptyClipboard();
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
+        auto* copy = static_cast<wchar_t*>(GlobalLock(memory));
+        text.copy(copy, text.size());
+        copy[text.size()] = L'\0';
+        GlobalUnlock(memory);
+        if (!SetClipboardData(CF_UNICODETEXT, memory))
+            GlobalFree(memory);
+    }
+    CloseClipboard();
+}
+
 } // namespace
 
 int main()
@@ -179,6 +196,8 @@ int main()
             EnumWindows(ListTop, 0);
         else if (line.rfind("resources ", 0) == 0)
             ListResources(Widen(line.substr(10)));
+        else if (line.rfind("clip ", 0) == 0)
+            SetClipboard(Widen(line.substr(5)));
         else if (line == "quit")
             break;
         std::printf(".\n");
