@@ -5,6 +5,8 @@ executable carries them and runs from anywhere.
 
     make-images.py OUTPUT.cpp
     make-images.py --icon-png SIZE OUTPUT.png     the same icon at SIZE x SIZE, for the desktop's menus
+    make-images.py --icon-ico OUTPUT.ico          the icon at the sizes Windows shows, for the executable
+    make-images.py --splash-bmp OUTPUT.bmp        the splash picture as a 24-bit bitmap, for the executable
 """
 import math
 import struct
@@ -135,7 +137,57 @@ def write_png(path, image):
                 chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
 
 
+def dib(image, alpha):
+    """A device-independent bitmap without its file header: BITMAPINFOHEADER and the rows bottom-up, each padded
+    to four bytes. With alpha the pixels keep it (32 bits, BGRA); otherwise 24 bits, BGR."""
+    w, h, pixels = image
+    depth = 32 if alpha else 24
+    stride = (w * depth // 8 + 3) & ~3
+    rows = []
+    for y in reversed(range(h)):
+        row = bytearray()
+        for p in pixels[y * w:(y + 1) * w]:
+            row += bytes((p & 255, (p >> 8) & 255, (p >> 16) & 255))
+            if alpha:
+                row.append(p >> 24)
+        rows.append(bytes(row) + b"\0" * (stride - len(row)))
+    header = struct.pack("<IiiHHIIiiII", 40, w, h, 1, depth, 0, stride * h, 2835, 2835, 0, 0)
+    return header, b"".join(rows)
+
+
+def write_bmp(path, image):
+    header, rows = dib(image, alpha=False)
+    offset = 14 + len(header)
+    with open(path, "wb") as f:
+        f.write(b"BM" + struct.pack("<IHHI", offset + len(rows), 0, 0, offset) + header + rows)
+
+
+def write_ico(path, image, sizes):
+    """An icon file with one 32-bit entry per size; each entry's height counts its colour and mask rows."""
+    entries = []
+    for size in sizes:
+        picture = image if size == image[0] else scaled(image, size)
+        header, rows = dib(picture, alpha=True)
+        header = header[:8] + struct.pack("<i", 2 * size) + header[12:]
+        # The mask is all zero: the alpha channel decides what shows.
+        mask = b"\0" * (((size + 31) // 32) * 4 * size)
+        entries.append((size, header + rows + mask))
+    offset = 6 + 16 * len(entries)
+    directory, data = b"", b""
+    for size, entry in entries:
+        directory += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(entry), offset + len(data))
+        data += entry
+    with open(path, "wb") as f:
+        f.write(struct.pack("<HHH", 0, 1, len(entries)) + directory + data)
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--icon-ico":
+        write_ico(sys.argv[2], icon(), (16, 24, 32, 48, 64, 128))
+        return
+    if len(sys.argv) == 3 and sys.argv[1] == "--splash-bmp":
+        write_bmp(sys.argv[2], splash())
+        return
     if len(sys.argv) == 4 and sys.argv[1] == "--icon-png":
         size = int(sys.argv[2])
         image = icon()

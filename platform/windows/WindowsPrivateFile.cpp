@@ -3,6 +3,7 @@
 #include "common/Text.h"
 
 #include <windows.h>
+
 #include <sddl.h>
 
 namespace malvory {
@@ -13,7 +14,8 @@ Error SystemError(const char* what)
 {
     const DWORD code = GetLastError();
     wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                       FORMAT_MESSAGE_IGNORE_INSERTS,
                    nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring message = DecodeUtf8(what) + L": " + (text ? std::wstring(text) : std::to_wstring(code));
     if (text)
@@ -41,13 +43,21 @@ Result<std::monostate> WriteFreshPrivateFile(const std::string& path,
                                              std::initializer_list<std::span<const std::uint8_t>> parts)
 {
     const std::wstring name = DecodeFileName(path);
-    // DeleteFileW removes a symbolic link itself, never its target.
-    if (!DeleteFileW(name.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
-        return SystemError("cannot remove the old file");
+    // DeleteFileW removes a symbolic link itself, never its target. It refuses a read-only file, which a
+    // file's mode never makes on Linux; Wine shows the files this function made as read-only.
+    if (!DeleteFileW(name.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+        const DWORD attributes = GetFileAttributesW(name.c_str());
+        const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES &&
+                              (attributes & FILE_ATTRIBUTE_READONLY) &&
+                              !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+        if (!readOnly || !SetFileAttributesW(name.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) ||
+            !DeleteFileW(name.c_str()))
+            return SystemError("cannot remove the old file");
+    }
     // A protected list that grants the owner alone: the folder's inherited entries do not apply.
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)", SDDL_REVISION_1, &descriptor,
-                                                              nullptr))
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)", SDDL_REVISION_1,
+                                                              &descriptor, nullptr))
         return SystemError("cannot describe the file's access");
     SECURITY_ATTRIBUTES security{sizeof security, descriptor, FALSE};
     // CREATE_NEW with FILE_FLAG_OPEN_REPARSE_POINT: a link or file planted after the removal makes the

@@ -9,6 +9,7 @@
 #include "config/ConfigFiles.h"
 #include "config/LearnBase.h"
 #include "platform/Hotkey.h"
+#include "support/DebugCapture.h"
 #include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>
@@ -64,9 +65,8 @@ protected:
     // A configuration folder of its own, so that learned commands can be written.
     void UseConfigFolder()
     {
-        folder = fs::temp_directory_path() /
-                 ("malvory-view-" + std::to_string(::getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = fs::temp_directory_path() / ("malvory-view-" + std::to_string(::getpid()) + "-" +
+                                              testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder / "conf");
         LocateConfigFiles(settings, DecodeUtf8((folder / "malvory").string()));
@@ -173,7 +173,7 @@ TEST_F(MalvoryViewTest, ShowResponseReplacesTheLineAndRepaintsTheWholeTerminalAt
 
 TEST_F(MalvoryViewTest, TheHotkeyTogglesTheRecordButtonAndBringsTheTerminalForward)
 {
-    testing::internal::CaptureStderr();
+    test::DebugCapture debug;
     OpenTerminal();
     EXPECT_EQ(terminal->m_nIDHotKeyRecord, GlobalAtom("PressingCtrlStar"));
     EXPECT_NE(terminal->m_nIDHotKeyRecord, 0u);
@@ -192,7 +192,7 @@ TEST_F(MalvoryViewTest, TheHotkeyTogglesTheRecordButtonAndBringsTheTerminalForwa
     EXPECT_EQ(TerminalWindow().ActivationCount(), activations + 1) << "stays where it is when told so";
 
     // The two diagnostic lines are required output on the debug stream.
-    const std::string trace = testing::internal::GetCapturedStderr();
+    const std::string trace = debug.Text();
     EXPECT_NE(trace.find("m_nIDHotKeyRecord = " + std::to_string(terminal->m_nIDHotKeyRecord) + "\n"),
               std::string::npos);
     EXPECT_NE(trace.find("CAltTabDlg::OnHotKey\n"), std::string::npos);
@@ -287,7 +287,8 @@ TEST_F(MalvoryViewTest, TheSettingsButtonOpensAWindowThatClosesItself)
     EXPECT_EQ(settingsWindow->Text(), L"Анализ команды");
     EXPECT_TRUE(settingsWindow->IsShown());
     const Point at = AuxiliaryWindowPosition(kWorkArea, settings.windowWidth, kTerminalAt.y);
-    EXPECT_EQ(settingsWindow->GetRect(), Rect::FromSize(at.x, at.y, settings.windowWidth, settings.windowHeight));
+    EXPECT_EQ(settingsWindow->GetRect(),
+              Rect::FromSize(at.x, at.y, settings.windowWidth, settings.windowHeight));
     EXPECT_EQ(settingsWindow->ParentWindow(), &TerminalWindow());
 
     settingsWindow->RequestClose();
@@ -308,16 +309,17 @@ TEST_F(MalvoryViewTest, OfferToLearnOpensTheLearningWindowWithThePhrase)
     const Point at = AuxiliaryWindowPosition(kWorkArea, settings.windowWidth, kTerminalAt.y);
     EXPECT_EQ(learn->GetRect(), Rect::FromSize(at.x, at.y, settings.windowWidth, settings.windowHeight));
 
-    const std::vector<std::wstring> texts = {L"Анализ команды",
-                                             L"X",
-                                             L"...",
-                                             L"Запомнить команду",
-                                             L"Я не знаю такой команды. Стоит ли мне её запомнить?",
-                                             L"Что мне надо будет выполнить?\r\nЕсли необходимо, можете указать путь до файла",
-                                             L">",
-                                             L">",
-                                             L"фото",
-                                             L""};
+    const std::vector<std::wstring> texts = {
+        L"Анализ команды",
+        L"X",
+        L"...",
+        L"Запомнить команду",
+        L"Я не знаю такой команды. Стоит ли мне её запомнить?",
+        L"Что мне надо будет выполнить?\r\nЕсли необходимо, можете указать путь до файла",
+        L">",
+        L">",
+        L"фото",
+        L""};
     const auto places = LearnLayout(settings.windowWidth);
     ASSERT_EQ(learn->Children().size(), places.size());
     for (size_t i = 0; i < places.size(); ++i) {
@@ -370,8 +372,9 @@ TEST_F(MalvoryViewTest, RememberStoresTheCommandAndSaysSoOnceItIsWritten)
 
     WaitForLearnedCommands();
     NullEventLoop::RunPostedTasks();
-    EXPECT_EQ(Terminal(kIdResponseLine).Text(),
-              L"Я запомню эту команду.\r\nВ данный момент можно нажать клавишу Enter, что бы её воспроизвести");
+    EXPECT_EQ(
+        Terminal(kIdResponseLine).Text(),
+        L"Я запомню эту команду.\r\nВ данный момент можно нажать клавишу Enter, что бы её воспроизвести");
     EXPECT_EQ(settings.runTargets.Lookup(L"фото"), L"mspaint");
     EXPECT_EQ(LearnBase(), "\n[run_фото] = mspaint;");
     EXPECT_EQ(LearnWindow(), nullptr);
@@ -402,7 +405,8 @@ const std::wstring kQuestion = L"Я не знаю такой команды. С�
 const RefusalCase kRefusalCases[] = {
     {"PhraseWithABracket", L"фо]то", L"mspaint", L"Эту фразу нельзя сохранить: уберите ] ( . / *"},
     {"ReservedPhrase", L"aliases", L"mspaint", L"Фраза «aliases» занята настройками"},
-    {"CommandOpeningAComment", L"фото", L"mspaint /* x", L"Эту команду нельзя сохранить: уберите /* */ и ; #"},
+    {"CommandOpeningAComment", L"фото", L"mspaint /* x",
+     L"Эту команду нельзя сохранить: уберите /* */ и ; #"},
     {"BlankAction", L"фото", L"   ", kQuestion},
     {"BlankPhrase", L" \t ", L"mspaint", kQuestion},
     {"EmptyAction", L"фото", L"", kQuestion},

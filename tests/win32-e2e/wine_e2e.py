@@ -100,6 +100,23 @@ class Wine:
                 current["controls"][int(cid)] = dict(visible=visible == "1", x=int(x), y=int(y), w=int(w),
                                                      h=int(h), text=unescape(text))
 
+    def copy(self, text):
+        """Puts the text on the clipboard from inside Wine."""
+        self.reader.stdin.write(("clip " + text + "\n").encode("utf-8"))
+        self.reader.stdin.flush()
+        self.reader.stdout.readline()
+
+    def resources(self, exe):
+        """What the executable carries: bitmap 143's size, whether icon 133 loads, the file and product versions."""
+        # A new prefix maps the host's root to drive Z:.
+        self.reader.stdin.write(("resources Z:" + exe.replace("/", "\\") + "\n").encode("utf-8"))
+        self.reader.stdin.flush()
+        answer = self.reader.stdout.readline().decode("utf-8").rstrip("\r\n")
+        self.reader.stdout.readline()
+        _, width, height, icon, file_version, product_version = answer.split(" ", 5)
+        return dict(bitmap=(int(width), int(height)), icon=icon == "1", file_version=file_version,
+                    product_version=unescape(product_version))
+
     def stop(self):
         try:
             self.reader.stdin.write(b"quit\n")
@@ -171,6 +188,14 @@ class WineTest(unittest.TestCase):
                 return w
         return None
 
+    def complete(self, instance, ids, what, timeout=20.0):
+        """The visible top-level once it has all the controls it is expected to have: a window is shown while
+        its controls are still being made."""
+        found = self.wait(lambda: (lambda w: w if w and set(ids) <= set(w["controls"]) else None)(self.top(instance)),
+                          what + " with its controls", timeout)
+        self.assertEqual(sorted(found["controls"]), sorted(ids))
+        return found
+
     def text(self, instance, cid):
         w = self.top(instance)
         return w["controls"].get(cid, {}).get("text") if w else None
@@ -193,10 +218,10 @@ class WineTest(unittest.TestCase):
         time.sleep(0.2)
 
     def type(self, text):
-        # Characters outside the keyboard's layout are typed through a remapped key, which Wine takes in only
-        # after it has seen the new mapping: slowly.
-        delay = 40 if text.isascii() else 250
-        self.xdo("type", "--delay", delay, text)
+        # Keys of the keyboard's layout only. xdotool types any other character through a key it remaps for it
+        # and back at once; on a busy machine Wine reads the key after that and drops the character.
+        assert text.isascii()
+        self.xdo("type", "--delay", 40, text)
         time.sleep(0.2)
 
     def key(self, *names):
@@ -223,7 +248,12 @@ class WineTest(unittest.TestCase):
         except FileNotFoundError:
             return []
 
-    # -- the test ---------------------------------------------------------------------------------------------
+    # -- the tests --------------------------------------------------------------------------------------------
+    def testExecutableCarriesVersionIconAndSplashPicture(self):
+        found = self.wine.resources(EXE)
+        self.assertEqual(found, dict(bitmap=(450, 250), icon=True, file_version="0.1.0.1",
+                                     product_version="0.1.0 build 1"))
+
     def testSplashTerminalTypingHotKeyLearningAndSearch(self):
         program = Program(self.wine)
         try:
@@ -235,11 +265,10 @@ class WineTest(unittest.TestCase):
         splash = self.wait(lambda: self.top("splash"), "the splash", 60)
         self.assertEqual((splash["w"], splash["h"]), (450, 250))
         self.shot("splash")
-        terminal = self.wait(lambda: self.top("terminal"), "the terminal", 30)
+        terminal = self.complete("terminal", [200, 201, 202, 203, 207, 208, 209, 210], "the terminal", 30)
         self.wait(lambda: self.top("splash") is None, "the splash to go")
         self.assertRegex(terminal["text"], r"^(\[A\] )?Malvory v0\.1\.0 build 1$")
         self.assertEqual(terminal["controls"][203]["text"], terminal["text"])
-        self.assertEqual(sorted(terminal["controls"]), [200, 201, 202, 203, 207, 208, 209, 210])
         self.assertEqual(terminal["controls"][200]["text"], "Настройки")
         self.shot("terminal")
 
@@ -253,7 +282,11 @@ class WineTest(unittest.TestCase):
 
         # The completion lists the aliases that begin with what is typed, Cyrillic included.
         for typed in ("open b", "открыть б"):
-            self.type(typed)
+            if typed.isascii():
+                self.type(typed)
+            else:
+                self.wine.copy(typed)
+                self.key("ctrl+v")
             self.wait_text("terminal", 209, typed)
             self.wait(lambda: self.completes(typed), "the aliases that begin with " + typed)
             if typed.isascii():
@@ -272,7 +305,7 @@ class WineTest(unittest.TestCase):
         self.type("open nosuch")
         self.key("Return")
         self.wait_text("terminal", 207, 'Команды "open nosuch" не существует')
-        learn = self.wait(lambda: self.top("learn"), "the learning window")
+        learn = self.complete("learn", [211, 212, 213, 214, 215, 216, 217], "the learning window")
         self.assertEqual(learn["text"], "Анализ команды")
         self.wait_text("learn", 214, "nosuch")
         self.assertEqual(learn["controls"][217]["text"], "Запомнить команду")

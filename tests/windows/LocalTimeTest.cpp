@@ -1,0 +1,99 @@
+#include "platform/LocalTime.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <clocale>
+#include <cstdlib>
+#include <cwchar>
+#include <optional>
+#include <string>
+
+namespace malvory {
+namespace {
+
+// Sets the C runtime's TZ for one test; the runtime reads it in _tzset.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const wchar_t* rule)
+    {
+        if (const wchar_t* old = _wgetenv(L"TZ"))
+            m_old = old;
+        _wputenv_s(L"TZ", rule);
+    }
+    ~ScopedTimeZone() { _wputenv_s(L"TZ", m_old ? m_old->c_str() : L""); }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::optional<std::wstring> m_old;
+};
+
+// 1971-01-04 (a Monday) 00:30 UTC: clear of the runtime's refusal of instants before 1970 in any zone.
+constexpr std::time_t kMonday = 368 * 86400 + 30 * 60;
+
+TEST(WindowsLocalTimeTest, TheZoneIsReadAfreshAtEveryCall)
+{
+    struct Case {
+        const wchar_t* rule;
+        int year, yearDay, hour, minute;
+    };
+    for (const Case& c : {Case{L"UTC0", 71, 3, 0, 30}, Case{L"MSK-3", 71, 3, 3, 30},
+                          Case{L"EST5", 71, 2, 19, 30}, Case{L"IST-5:30", 71, 3, 6, 0}}) {
+        const ScopedTimeZone zone(c.rule);
+        const auto local = LocalTime(kMonday);
+        ASSERT_TRUE(local.has_value());
+        EXPECT_EQ((std::array{local->tm_year, local->tm_yday, local->tm_hour, local->tm_min}),
+                  (std::array{c.year, c.yearDay, c.hour, c.minute}))
+            << "TZ=" << std::string(c.rule, c.rule + std::wcslen(c.rule));
+    }
+}
+
+TEST(WindowsLocalTimeTest, AnInstantBeforeTheRuntimesEpochHasNoLocalTime)
+{
+    const ScopedTimeZone zone(L"UTC0");
+    EXPECT_EQ(LocalTime(-86400), std::nullopt);
+}
+
+std::tm Monday()
+{
+    const ScopedTimeZone zone(L"UTC0");
+    return *LocalTime(kMonday);
+}
+
+TEST(WindowsLocalTimeTest, TheRuntimesConversionsAreWrittenAsTheCLocaleWritesThem)
+{
+    // A process locale of another language must not show.
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "Russian_Russia.1251");
+    const std::tm fields = Monday();
+    struct Case {
+        const wchar_t* conversion;
+        const wchar_t* expected;
+    };
+    for (const Case& c :
+         {Case{L"%a", L"Mon"}, Case{L"%A", L"Monday"}, Case{L"%b", L"Jan"}, Case{L"%B", L"January"},
+          Case{L"%d", L"04"}, Case{L"%#d", L"4"}, Case{L"%H", L"00"}, Case{L"%I", L"12"}, Case{L"%j", L"004"},
+          Case{L"%m", L"01"}, Case{L"%M", L"30"}, Case{L"%p", L"AM"}, Case{L"%S", L"00"}, Case{L"%w", L"1"},
+          Case{L"%y", L"71"}, Case{L"%Y", L"1971"}, Case{L"%x", L"01/04/71"}, Case{L"%X", L"00:30:00"},
+          Case{L"%c", L"01/04/71 00:30:00"}}) {
+        EXPECT_EQ(FormatTimeInCLocale(c.conversion, fields), std::wstring(c.expected))
+            << std::string(c.conversion, c.conversion + std::wcslen(c.conversion));
+    }
+    std::setlocale(LC_ALL, before.c_str());
+}
+
+TEST(WindowsLocalTimeTest, WhatTheRuntimeLacksStaysForTheCallerToWriteAsItIs)
+{
+    const std::tm fields = Monday();
+    // glibc's flags, widths and E/O modifiers, conversions the runtime does not know, and no conversion at
+    // all.
+    for (const wchar_t* conversion :
+         {L"%-d", L"%_H", L"%5Y", L"%Ez", L"%Oy", L"%e", L"%k", L"%s", L"%P", L"%%d", L"Y", L"%", L""}) {
+        EXPECT_EQ(FormatTimeInCLocale(conversion, fields), std::nullopt)
+            << std::string(conversion, conversion + std::wcslen(conversion));
+    }
+}
+
+} // namespace
+} // namespace malvory

@@ -1,0 +1,53 @@
+// The child the Windows process runner's tests start. Its command line, as the C runtime would split it:
+//   malvory_test_child REPORT EXIT [ARGUMENT...]
+// writes to REPORT (UTF-8) each ARGUMENT on a line of its own, then "--", then what came on standard input,
+// and exits with the number EXIT. With EXIT "wait" it sleeps for a minute instead and writes nothing.
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+std::string Utf8(const std::wstring& text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr,
+                        nullptr);
+    return bytes;
+}
+
+} // namespace
+
+int main()
+{
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!arguments || count < 3)
+        return 100;
+    if (std::wstring(arguments[2]) == L"wait") {
+        Sleep(60000);
+        return 101;
+    }
+    std::string report;
+    for (int i = 3; i < count; ++i)
+        report += Utf8(arguments[i]) + "\n";
+    report += "--\n";
+    char buffer[4096];
+    DWORD got = 0;
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    while (ReadFile(input, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        report.append(buffer, got);
+    const HANDLE file = CreateFileW(arguments[1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 102;
+    DWORD written = 0;
+    WriteFile(file, report.data(), static_cast<DWORD>(report.size()), &written, nullptr);
+    CloseHandle(file);
+    return static_cast<int>(std::wcstol(arguments[2], nullptr, 10));
+}
