@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows program and packs what a user downloads: malvory-<version>-windows-x64.zip with
-# malvory.exe, the sample conf/ and a short read-me. The last line of output is the zip's path.
+# malvory.exe, its console twin malvory-console.exe, the sample conf/ and a short read-me. The last line of
+# output is the zip's path.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -16,8 +17,8 @@ name="malvory-$version-windows-x64"
 stage="$top/build/package/$name"
 rm -rf "$stage" "$top/build/package/$name.zip"
 mkdir -p "$stage"
-cp build/windows/app/malvory.exe "$stage/"
-x86_64-w64-mingw32-strip "$stage/malvory.exe"
+cp build/windows/app/malvory.exe build/windows/app/malvory-console.exe "$stage/"
+x86_64-w64-mingw32-strip "$stage/malvory.exe" "$stage/malvory-console.exe"
 # The sample from the sources (the program learns into its own copy beside the built executable).
 cp -r conf "$stage/conf"
 # Windows users read text files in Notepad: CRLF line ends.
