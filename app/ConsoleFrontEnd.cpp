@@ -43,6 +43,7 @@ private:
 
 int RunConsole()
 {
+    UseByteStreams();
     SettingsStore& settings = TheSettings();
     PrepareSettings(settings);
     ConsoleHost host;

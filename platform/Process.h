@@ -14,4 +14,8 @@ bool IsEffectiveRoot();
 // Gives the pages of freed heap memory back to the system, after a burst of allocations such as a load.
 void ReturnFreedMemory();
 
+// Makes the standard streams carry bytes unchanged (no line-end translation), so the console mode reads and
+// writes the same UTF-8 bytes everywhere.
+void UseByteStreams();
+
 } // namespace malvory

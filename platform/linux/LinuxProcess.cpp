@@ -39,4 +39,7 @@ void ReturnFreedMemory()
     malloc_trim(0);
 }
 
+// The streams already carry bytes unchanged.
+void UseByteStreams() {}
+
 } // namespace malvory

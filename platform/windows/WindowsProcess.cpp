@@ -2,6 +2,11 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
 #include <string>
 
 namespace malvory {
@@ -43,6 +48,16 @@ bool IsEffectiveRoot()
 void ReturnFreedMemory()
 {
     HeapCompact(GetProcessHeap(), 0);
+}
+
+void UseByteStreams()
+{
+    // The C runtime opens them in text mode: "\n" would go out as CR LF, and a Ctrl+Z byte would end the input.
+    // Typed at a console, Ctrl+Z is how the user ends the input, so a console keeps it.
+    if (!_isatty(_fileno(stdin)))
+        _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 }
 
 } // namespace malvory
