@@ -168,15 +168,18 @@ Outcome EventLoop::Open()
     UseUtf8Locale();
     if (!X11OpenConnection(OnXIOError))
         return Error{Error::Code::NotFound, L"no X display (DISPLAY is unset or unreachable)"};
-    Display* display = X11().display;
-    OpenInputMethod(display);
-
     s.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (s.wakeFd < 0) {
         X11CloseConnection();
         return Error{Error::Code::Failed, L"eventfd failed"};
     }
     s.quit = false;
+    // The input method reads the locale's compose table, which takes a while; it is opened once the loop runs,
+    // after the first window has been shown, and gives the windows made before then their input contexts.
+    Post([] {
+        if (X11IsOpen())
+            OpenInputMethod(X11().display);
+    });
     return Outcome::Ok();
 }
 
