@@ -22,6 +22,10 @@ void AliasTable::Builder::Add(std::wstring_view phrase, std::wstring_view target
     entry.keyLength = static_cast<std::uint32_t>(phrase.size());
     entry.targetLength = static_cast<std::uint32_t>(target.size());
     entry.key = Append(m_storage.text, phrase);
+    if constexpr (sizeof(wchar_t) > 2) {
+        if (!m_beyondBmp)
+            m_beyondBmp = std::any_of(phrase.begin(), phrase.end(), [](wchar_t c) { return c > 0xFFFF; });
+    }
     const std::wstring_view last(m_storage.text.data() + m_lastTarget, m_lastTargetLength);
     if (!m_storage.entries.empty() && target == last) {
         entry.target = m_lastTarget;
@@ -40,15 +44,21 @@ AliasTable::Storage AliasTable::Builder::Finish()
     const auto key = [&text](const Entry& entry) {
         return std::wstring_view(text.data() + entry.key, entry.keyLength);
     };
-    // A stable sort keeps the definitions of one phrase in file order, so the first is the one kept.
-    std::stable_sort(entries.begin(), entries.end(),
-                     [&](const Entry& a, const Entry& b) { return Utf16Less()(key(a), key(b)); });
+    // A stable sort keeps the definitions of one phrase in file order, so the first is the one kept. Below
+    // U+10000 the order of UTF-16 units is that of the characters, which the library compares fastest.
+    if (m_beyondBmp)
+        std::stable_sort(entries.begin(), entries.end(),
+                         [&](const Entry& a, const Entry& b) { return Utf16Less()(key(a), key(b)); });
+    else
+        std::stable_sort(entries.begin(), entries.end(),
+                         [&](const Entry& a, const Entry& b) { return key(a) < key(b); });
     entries.erase(std::unique(entries.begin(), entries.end(),
                               [&](const Entry& a, const Entry& b) { return key(a) == key(b); }),
                   entries.end());
     text.shrink_to_fit();
     entries.shrink_to_fit();
     m_lastTarget = m_lastTargetLength = 0;
+    m_beyondBmp = false;
     return std::exchange(m_storage, Storage());
 }
 
