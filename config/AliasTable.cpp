@@ -14,6 +14,15 @@ std::uint32_t Append(std::vector<wchar_t>& text, std::wstring_view part)
     return at;
 }
 
+// With 16-bit units the text is UTF-16 already and its plain order is the one wanted.
+template <typename Char> bool BeyondBmp(std::basic_string_view<Char> text)
+{
+    if constexpr (sizeof(Char) > 2)
+        return std::any_of(text.begin(), text.end(), [](Char c) { return c > 0xFFFF; });
+    else
+        return false;
+}
+
 } // namespace
 
 void AliasTable::Builder::Add(std::wstring_view phrase, std::wstring_view target)
@@ -22,10 +31,7 @@ void AliasTable::Builder::Add(std::wstring_view phrase, std::wstring_view target
     entry.keyLength = static_cast<std::uint32_t>(phrase.size());
     entry.targetLength = static_cast<std::uint32_t>(target.size());
     entry.key = Append(m_storage.text, phrase);
-    if constexpr (sizeof(wchar_t) > 2) {
-        if (!m_beyondBmp)
-            m_beyondBmp = std::any_of(phrase.begin(), phrase.end(), [](wchar_t c) { return c > 0xFFFF; });
-    }
+    m_beyondBmp = m_beyondBmp || BeyondBmp(phrase);
     const std::wstring_view last(m_storage.text.data() + m_lastTarget, m_lastTargetLength);
     if (!m_storage.entries.empty() && target == last) {
         entry.target = m_lastTarget;
