@@ -38,6 +38,9 @@ struct LoopState {
     EventLoop::TimerId nextTimerId = 1;
     bool quit = false;
     int exitCode = 0;
+    // The input method reads the locale's compose table, which takes a while: it is opened once the windows
+    // shown before the loop started have been painted, and gives the windows made until then their contexts.
+    bool inputMethodDue = false;
     EventLoop::Task onConnectionLost;
 };
 
@@ -174,12 +177,7 @@ Outcome EventLoop::Open()
         return Error{Error::Code::Failed, L"eventfd failed"};
     }
     s.quit = false;
-    // The input method reads the locale's compose table, which takes a while; it is opened once the loop runs,
-    // after the first window has been shown, and gives the windows made before then their input contexts.
-    Post([] {
-        if (X11IsOpen())
-            OpenInputMethod(X11().display);
-    });
+    s.inputMethodDue = true;
     return Outcome::Ok();
 }
 
@@ -209,6 +207,11 @@ int EventLoop::Run()
             break;
         X11PaintDirtyWindows();
         XFlush(display);
+        if (s.inputMethodDue) {
+            s.inputMethodDue = false;
+            OpenInputMethod(display);
+            continue;
+        }
         if (XPending(display))
             continue;
         pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {s.wakeFd, POLLIN, 0}};
