@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 
 namespace malvory {
 
@@ -12,13 +11,20 @@ namespace {
 
 using Rgb = std::array<int, 3>;
 
-// Rounds halves to even, as the colours were first worked out.
+// Halves go to the even neighbour, as the colours were first worked out; the values are never negative.
+int RoundHalfEven(double value)
+{
+    const auto whole = static_cast<int>(value);
+    const double fraction = value - whole;
+    return fraction > 0.5 || (fraction == 0.5 && whole % 2 != 0) ? whole + 1 : whole;
+}
+
 Rgb Mix(const Rgb& a, const Rgb& b, double t)
 {
     t = std::clamp(t, 0.0, 1.0);
     Rgb result;
     for (std::size_t i = 0; i < result.size(); ++i)
-        result[i] = static_cast<int>(std::nearbyint(a[i] + (b[i] - a[i]) * t));
+        result[i] = RoundHalfEven(a[i] + (b[i] - a[i]) * t);
     return result;
 }
 
@@ -28,15 +34,12 @@ std::uint32_t Opaque(const Rgb& c)
            static_cast<std::uint32_t>(c[2]);
 }
 
-// A spoken word: a few syllable bumps under a slow envelope.
-double WaveHeight(int i, int count)
-{
-    const double x = static_cast<double>(i) / (count - 1);
-    const double envelope = std::pow(std::sin(std::numbers::pi * x), 0.8);
-    const double syllables =
-        0.55 + 0.45 * std::abs(std::sin(7.3 * x * std::numbers::pi + 0.4)) * (0.6 + 0.4 * std::cos(19 * x));
-    return envelope * syllables;
-}
+// Half-heights of the wave's bars in whole pixels: a spoken word, a few syllable bumps under a slow envelope
+// (wave_height in scripts/make-images.py). Kept as numbers, the drawing needs no call into the maths library,
+// whose pages would otherwise stay mapped for a picture shown half a second.
+constexpr std::array<int, 38> kBarHalfHeights{6,  11, 15, 17, 16, 18, 21, 24, 26, 26, 28, 38, 44,
+                                              42, 34, 32, 36, 35, 33, 31, 31, 37, 43, 43, 35, 30,
+                                              36, 36, 30, 24, 21, 21, 20, 19, 16, 12, 11, 6};
 
 } // namespace
 
@@ -49,16 +52,12 @@ std::vector<std::uint32_t> DrawSplashPicture()
     constexpr Rgb glow{40, 92, 160};
     constexpr Rgb barLow{0, 122, 204};
     constexpr Rgb barHigh{131, 176, 229};
-    constexpr int bars = 38;
+    constexpr int bars = static_cast<int>(kBarHalfHeights.size());
     constexpr int barWidth = 6;
     constexpr int barPitch = barWidth + 3;
     constexpr int span = bars * barPitch - 3;
     constexpr int x0 = (w - span) / 2;
     constexpr int mid = 92;
-
-    std::array<int, bars> amplitude{};
-    for (int i = 0; i < bars; ++i)
-        amplitude[static_cast<std::size_t>(i)] = static_cast<int>(6 + 44 * WaveHeight(i, bars));
 
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
@@ -81,7 +80,7 @@ std::vector<std::uint32_t> DrawSplashPicture()
         // Bars of the wave, mirrored around the middle line; a bar's row is one colour.
         const int fromMid = std::abs(y - mid);
         for (int i = 0; i < bars; ++i) {
-            const int amp = amplitude[static_cast<std::size_t>(i)];
+            const int amp = kBarHalfHeights[static_cast<std::size_t>(i)];
             if (fromMid <= amp) {
                 const std::uint32_t c =
                     Opaque(Mix(barHigh, barLow, static_cast<double>(fromMid) / std::max(amp, 1)));
