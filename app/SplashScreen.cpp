@@ -2,13 +2,14 @@
 
 #include "app/Appearance.h"
 #include "app/ControlIds.h"
-#include "app/Images.h"
 #include "app/Layout.h"
 #include "app/MalvoryApp.h"
+#include "app/SplashPicture.h"
 #include "config/Reload.h"
 #include "config/Settings.h"
 #include "config/SettingsStore.h"
 #include "platform/Font.h"
+#include "platform/Image.h"
 #include "platform/Painter.h"
 #include "platform/Process.h"
 
@@ -37,6 +38,8 @@ CSplashScreen::~CSplashScreen()
     StopProgress();
     if (m_timer)
         EventLoop::StopTimer(m_timer);
+    if (!m_picture.empty())
+        ForgetImage(Picture());
 }
 
 Outcome CSplashScreen::Create(const std::wstring& title)
@@ -178,9 +181,12 @@ void CSplashScreen::FinishLoading()
 
 void CSplashScreen::OnEraseBackground(Painter& painter)
 {
-    if (m_settings.splashImage)
-        painter.DrawImage(SplashImage(), {0, 0});
-    else
+    if (m_settings.splashImage) {
+        // Drawn at the first paint and gone with the splash: the picture costs memory only while it is shown.
+        if (m_picture.empty())
+            m_picture = DrawSplashPicture();
+        painter.DrawImage(Picture(), {0, 0});
+    } else
         painter.FillRect({0, 0, m_settings.splashWidth, m_settings.splashHeight},
                          m_settings.colour(SkinColour::SplashBg));
 }
@@ -191,6 +197,11 @@ void CSplashScreen::OnCommand(int id)
         CMalvoryApp* app = &m_app;
         EventLoop::Post([app] { app->FinishSplash(); });
     }
+}
+
+Image CSplashScreen::Picture() const
+{
+    return {kSplashPictureWidth, kSplashPictureHeight, m_picture.data()};
 }
 
 ControlColours CSplashScreen::ColoursFor(int id)

@@ -11,12 +11,14 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace malvory {
 
 struct SettingsStore;
 class CMalvoryApp;
 class Font;
+struct Image;
 
 // The window shown while the configuration loads: picture, version, message line and progress strip.
 class CSplashScreen final : public WindowEvents, public ControlHost {
@@ -50,6 +52,7 @@ private:
     void StartProgress();
     void StopProgress();
     void AnimateProgress();
+    Image Picture() const;
 
     SettingsStore& m_settings;
     CMalvoryApp& m_app;
@@ -62,6 +65,7 @@ private:
     StaticControl m_version;
     StaticControl m_strip;
     EventLoop::TimerId m_timer = 0;
+    std::vector<std::uint32_t> m_picture;
 
     std::thread m_progress;
     std::mutex m_progressMutex;

@@ -14,6 +14,15 @@ std::uint32_t Append(std::vector<wchar_t>& text, std::wstring_view part)
     return at;
 }
 
+// With 16-bit units the text is UTF-16 already and its plain order is the one wanted.
+template <typename Char> bool BeyondBmp(std::basic_string_view<Char> text)
+{
+    if constexpr (sizeof(Char) > 2)
+        return std::any_of(text.begin(), text.end(), [](Char c) { return c > 0xFFFF; });
+    else
+        return false;
+}
+
 } // namespace
 
 void AliasTable::Builder::Add(std::wstring_view phrase, std::wstring_view target)
@@ -22,6 +31,7 @@ void AliasTable::Builder::Add(std::wstring_view phrase, std::wstring_view target
     entry.keyLength = static_cast<std::uint32_t>(phrase.size());
     entry.targetLength = static_cast<std::uint32_t>(target.size());
     entry.key = Append(m_storage.text, phrase);
+    m_beyondBmp = m_beyondBmp || BeyondBmp(phrase);
     const std::wstring_view last(m_storage.text.data() + m_lastTarget, m_lastTargetLength);
     if (!m_storage.entries.empty() && target == last) {
         entry.target = m_lastTarget;
@@ -40,15 +50,21 @@ AliasTable::Storage AliasTable::Builder::Finish()
     const auto key = [&text](const Entry& entry) {
         return std::wstring_view(text.data() + entry.key, entry.keyLength);
     };
-    // A stable sort keeps the definitions of one phrase in file order, so the first is the one kept.
-    std::stable_sort(entries.begin(), entries.end(),
-                     [&](const Entry& a, const Entry& b) { return Utf16Less()(key(a), key(b)); });
+    // A stable sort keeps the definitions of one phrase in file order, so the first is the one kept. Below
+    // U+10000 the order of UTF-16 units is that of the characters, which the library compares fastest.
+    if (m_beyondBmp)
+        std::stable_sort(entries.begin(), entries.end(),
+                         [&](const Entry& a, const Entry& b) { return Utf16Less()(key(a), key(b)); });
+    else
+        std::stable_sort(entries.begin(), entries.end(),
+                         [&](const Entry& a, const Entry& b) { return key(a) < key(b); });
     entries.erase(std::unique(entries.begin(), entries.end(),
                               [&](const Entry& a, const Entry& b) { return key(a) == key(b); }),
                   entries.end());
     text.shrink_to_fit();
     entries.shrink_to_fit();
     m_lastTarget = m_lastTargetLength = 0;
+    m_beyondBmp = false;
     return std::exchange(m_storage, Storage());
 }
 

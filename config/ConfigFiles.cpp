@@ -336,6 +336,7 @@ std::vector<std::wstring> ReadConfigFile(SettingsStore& settings, std::string_vi
     // Invalid UTF-8 ends the file; what came before it, its last partial line included, is used.
     std::wstring text = DecodeUtf8(bytes);
     std::vector<std::wstring> lines;
+    lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), L'\n')) + 2);
     size_t position = 0;
     while (position <= text.size()) {
         size_t end = text.find(L'\n', position);
@@ -355,11 +356,11 @@ std::vector<std::wstring> ReadConfigFile(SettingsStore& settings, std::string_vi
     return ExpandConfigLines(settings, std::move(lines), files);
 }
 
-std::optional<EntryView> ParseEntryLineView(std::wstring_view text)
+bool ParseEntryLineInto(std::wstring_view text, EntryView& entry)
 {
     std::wstring_view line = TrimView(text);
     if (line.empty() || line.front() != L'[')
-        return std::nullopt;
+        return false;
     // After a ";" the first "#" cuts the line; the "#" and the character just before it go with the rest.
     size_t semicolon = line.find(L';');
     if (semicolon != std::wstring_view::npos && semicolon + 2 < line.size()) {
@@ -368,7 +369,7 @@ std::optional<EntryView> ParseEntryLineView(std::wstring_view text)
             line = TrimView(line.substr(0, hash - 1));
     }
     if (line.empty() || line.back() != L';')
-        return std::nullopt;
+        return false;
     size_t close = line.find(L']');
     std::wstring_view key;
     size_t valueBegin = 1;
@@ -382,12 +383,21 @@ std::optional<EntryView> ParseEntryLineView(std::wstring_view text)
     std::wstring_view value = line.substr(std::min(valueBegin, line.size()));
     if (!value.empty() && value.back() == L';')
         value.remove_suffix(1);
-    EntryView entry{std::wstring(TrimView(key)), TrimView(value)};
+    entry.key.assign(TrimView(key));
+    entry.value = TrimView(value);
     for (auto& character : entry.key) {
         character = AsciiUpper(character);
         if (character == L'.' || character == L'/')
             character = L'_';
     }
+    return true;
+}
+
+std::optional<EntryView> ParseEntryLineView(std::wstring_view text)
+{
+    EntryView entry;
+    if (!ParseEntryLineInto(text, entry))
+        return std::nullopt;
     return entry;
 }
 

@@ -61,6 +61,8 @@ struct EntryView {
     std::wstring_view value;
 };
 std::optional<EntryView> ParseEntryLineView(std::wstring_view line);
+// The same into `entry`, whose key keeps its storage from line to line; false if not an entry.
+bool ParseEntryLineInto(std::wstring_view line, EntryView& entry);
 
 // Removes the comments of one line (end-of-line, inline and block), carrying the block state.
 std::wstring StripComments(std::wstring_view line, bool& commentOpen);

@@ -222,13 +222,16 @@ void AddAliases(AliasTable::Builder& table, std::wstring_view names, std::wstrin
     }
 }
 
+// `folded` is the caller's buffer, reused from entry to entry.
 bool ApplyAliasEntry(SettingsStore& settings, LoadedTables& tables, const std::wstring& key,
-                     std::wstring_view value)
+                     std::wstring_view value, std::wstring& folded)
 {
     if (!StartsWithIgnoringCase(key, L"RUN_") && !StartsWithIgnoringCase(key, L"SEARCH_") &&
         !StartsWithIgnoringCase(key, L"STOP_"))
         return false;
-    const std::wstring folded = FoldCase(key);
+    folded.assign(key);
+    for (auto& character : folded)
+        character = FoldCharacter(character);
     if (folded == L"run_aliases") {
         settings.runVerbs = ExpandAliasList(value);
     } else if (folded == L"search_aliases") {
@@ -288,13 +291,14 @@ void ApplyConfigLines(SettingsStore& settings, const std::vector<std::wstring>& 
     settings.learnBaseIncluded = false;
     settings.groupStack.clear();
     LoadedTables tables;
+    EntryView entry;
+    std::wstring folded;
     for (const auto& line : lines) {
-        auto entry = ParseEntryLineView(line);
-        if (!entry)
+        if (!ParseEntryLineInto(line, entry))
             continue;
-        const std::wstring& key = entry->key;
-        const std::wstring_view value = entry->value;
-        if (ApplyAliasEntry(settings, tables, key, value))
+        const std::wstring& key = entry.key;
+        const std::wstring_view value = entry.value;
+        if (ApplyAliasEntry(settings, tables, key, value, folded))
             continue;
         if (ApplyColourEntry(settings, key, value))
             continue;

@@ -43,4 +43,7 @@ public:
                   std::optional<Colour> cellBackground = std::nullopt);
 };
 
+// The window system may keep its own copy of a picture once drawn; this lets it go before the pixels do.
+void ForgetImage(const Image& image);
+
 } // namespace malvory

@@ -10,6 +10,8 @@ void NullPainter::FillRect(Rect rect, Colour colour)
     m_calls.push_back({PaintCall::Kind::Fill, Placed(rect), colour, {}});
 }
 
+void ForgetImage(const Image&) {}
+
 void NullPainter::DrawImage(const Image& image, Point topLeft)
 {
     m_calls.push_back({PaintCall::Kind::Image, Placed(Rect::FromSize(topLeft.x, topLeft.y, image.width, image.height)),

@@ -57,6 +57,9 @@ void Win32Painter::FillRect(Rect rect, Colour colour)
     ::FillRect(m_memory, &native, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
+// Pictures go to the device at every draw; nothing of them is kept.
+void ForgetImage(const Image&) {}
+
 void Win32Painter::DrawImage(const Image& image, Point topLeft)
 {
     if (!image.pixels || image.width <= 0 || image.height <= 0)

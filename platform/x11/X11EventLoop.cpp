@@ -38,6 +38,9 @@ struct LoopState {
     EventLoop::TimerId nextTimerId = 1;
     bool quit = false;
     int exitCode = 0;
+    // The input method reads the locale's compose table, which takes a while: it is opened once the windows
+    // shown before the loop started have been painted, and gives the windows made until then their contexts.
+    bool inputMethodDue = false;
     EventLoop::Task onConnectionLost;
 };
 
@@ -168,15 +171,13 @@ Outcome EventLoop::Open()
     UseUtf8Locale();
     if (!X11OpenConnection(OnXIOError))
         return Error{Error::Code::NotFound, L"no X display (DISPLAY is unset or unreachable)"};
-    Display* display = X11().display;
-    OpenInputMethod(display);
-
     s.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (s.wakeFd < 0) {
         X11CloseConnection();
         return Error{Error::Code::Failed, L"eventfd failed"};
     }
     s.quit = false;
+    s.inputMethodDue = true;
     return Outcome::Ok();
 }
 
@@ -206,6 +207,11 @@ int EventLoop::Run()
             break;
         X11PaintDirtyWindows();
         XFlush(display);
+        if (s.inputMethodDue) {
+            s.inputMethodDue = false;
+            OpenInputMethod(display);
+            continue;
+        }
         if (XPending(display))
             continue;
         pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {s.wakeFd, POLLIN, 0}};

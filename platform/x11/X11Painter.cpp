@@ -55,24 +55,51 @@ unsigned long Scale(unsigned value, unsigned long mask)
     return ((value * bits / 255) << Shift(mask)) & mask;
 }
 
-// Pictures are uploaded once and kept for the life of the connection.
-Pixmap PixmapOf(const Image& image)
+std::map<const std::uint32_t*, Pixmap>& PixmapCache()
 {
     static std::map<const std::uint32_t*, Pixmap> cache;
+    return cache;
+}
+
+// The common true-colour layout holds 0x00RRGGBB in host order already: rows are copied, not converted.
+bool HoldsHostRgb(const XImage& picture)
+{
+    const std::uint32_t one = 1;
+    const bool littleEndian = *reinterpret_cast<const unsigned char*>(&one) == 1;
+    return picture.bits_per_pixel == 32 && picture.red_mask == 0xFF0000 && picture.green_mask == 0xFF00 &&
+           picture.blue_mask == 0xFF && picture.byte_order == (littleEndian ? LSBFirst : MSBFirst);
+}
+
+// Pictures are uploaded once and kept until ForgetImage.
+Pixmap PixmapOf(const Image& image)
+{
+    auto& cache = PixmapCache();
     auto it = cache.find(image.pixels);
     if (it != cache.end())
         return it->second;
     X11Connection& x = X11();
     Pixmap pixmap = XCreatePixmap(x.display, x.root, image.width, image.height, x.depth);
-    XImage* picture = XCreateImage(x.display, x.visual, x.depth, ZPixmap, 0, nullptr, image.width, image.height, 32, 0);
+    XImage* picture =
+        XCreateImage(x.display, x.visual, x.depth, ZPixmap, 0, nullptr, image.width, image.height, 32, 0);
     std::vector<char> data(static_cast<size_t>(picture->bytes_per_line) * image.height);
     picture->data = data.data();
-    for (int y = 0; y < image.height; ++y) {
-        for (int xPos = 0; xPos < image.width; ++xPos) {
-            const std::uint32_t argb = image.pixels[y * image.width + xPos];
-            XPutPixel(picture, xPos, y,
-                      X11Painter::PixelOf({static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8),
-                                           static_cast<std::uint8_t>(argb)}));
+    if (HoldsHostRgb(*picture)) {
+        for (int y = 0; y < image.height; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(data.data() +
+                                                         static_cast<size_t>(y) * picture->bytes_per_line);
+            const std::uint32_t* source = image.pixels + static_cast<size_t>(y) * image.width;
+            std::transform(source, source + image.width, row,
+                           [](std::uint32_t argb) { return argb & 0xFFFFFFu; });
+        }
+    } else {
+        for (int y = 0; y < image.height; ++y) {
+            for (int xPos = 0; xPos < image.width; ++xPos) {
+                const std::uint32_t argb = image.pixels[y * image.width + xPos];
+                XPutPixel(picture, xPos, y,
+                          X11Painter::PixelOf({static_cast<std::uint8_t>(argb >> 16),
+                                               static_cast<std::uint8_t>(argb >> 8),
+                                               static_cast<std::uint8_t>(argb)}));
+            }
         }
     }
     GC gc = XCreateGC(x.display, pixmap, 0, nullptr);
@@ -88,12 +115,23 @@ XftColor XftColourOf(Colour colour)
 {
     XftColor result;
     result.pixel = X11Painter::PixelOf(colour);
-    result.color = {static_cast<unsigned short>(colour.red * 257), static_cast<unsigned short>(colour.green * 257),
+    result.color = {static_cast<unsigned short>(colour.red * 257),
+                    static_cast<unsigned short>(colour.green * 257),
                     static_cast<unsigned short>(colour.blue * 257), 0xFFFF};
     return result;
 }
 
 } // namespace
+
+void ForgetImage(const Image& image)
+{
+    auto& cache = PixmapCache();
+    auto it = cache.find(image.pixels);
+    if (it == cache.end())
+        return;
+    XFreePixmap(X11().display, it->second);
+    cache.erase(it);
+}
 
 unsigned long X11Painter::PixelOf(Colour colour)
 {
@@ -129,7 +167,8 @@ void X11Painter::ApplyClip()
 void X11Painter::SetClip(Rect rect)
 {
     Rect r = rect.Offset(m_origin.x, m_origin.y);
-    m_clip = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, m_width), std::min(r.bottom, m_height)};
+    m_clip = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, m_width),
+              std::min(r.bottom, m_height)};
     ApplyClip();
 }
 

@@ -55,6 +55,12 @@ TEST(AliasTableTest, BuildSortsByUtf16UnitsAndKeepsTheFirstDefinition)
         {"surrogates before the private area",
          {{L"\uFF21", L"wide"}, {L"\U0001F600", L"smile"}, {L"я", L"ya"}},
          {{L"я", L"ya"}, {L"\U0001F600", L"smile"}, {L"\uFF21", L"wide"}}},
+        {"one such character among many orders the whole table",
+         {{L"\uFF21b", L"1"}, {L"a\uE000", L"2"}, {L"\uFF21a", L"3"}, {L"a\U00010000", L"4"}, {L"a", L"5"}},
+         {{L"a", L"5"}, {L"a\U00010000", L"4"}, {L"a\uE000", L"2"}, {L"\uFF21a", L"3"}, {L"\uFF21b", L"1"}}},
+        {"below U+10000 the characters' own order",
+         {{L"\uFFFF", L"1"}, {L"\uE000", L"2"}, {L"\uD7FF", L"3"}, {L"z", L"4"}, {L"\u00E9", L"5"}},
+         {{L"z", L"4"}, {L"\u00E9", L"5"}, {L"\uD7FF", L"3"}, {L"\uE000", L"2"}, {L"\uFFFF", L"1"}}},
         // Phrases of one line share the stored target; a later line with another target keeps its own.
         {"shared and separate targets",
          {{L"x", L"same"}, {L"y", L"same"}, {L"z", L"other"}, {L"w", L"same"}, {L"v", L""}},

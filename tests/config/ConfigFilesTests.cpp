@@ -44,13 +44,18 @@ TEST(ParseEntryLine, FollowsTheEntryGrammar)
         {L"[KEY = value;", true, L"", L"KEY = value"},
         {L"[KEY] = C:\\Tools\\app.exe -x;", true, L"KEY", L"C:\\Tools\\app.exe -x"},
     };
+    // The load parses every line into one entry whose key keeps its storage: nothing of a longer key stays.
+    EntryView reused;
     for (const auto& c : cases) {
         SCOPED_TRACE(EncodeUtf8(c.line));
         auto entry = ParseEntryLine(c.line);
         ASSERT_EQ(entry.has_value(), c.isEntry);
+        ASSERT_EQ(ParseEntryLineInto(c.line, reused), c.isEntry);
         if (entry) {
             EXPECT_EQ(entry->first, c.key);
             EXPECT_EQ(entry->second, c.value);
+            EXPECT_EQ(reused.key, c.key);
+            EXPECT_EQ(reused.value, c.value);
         }
     }
 }

@@ -1,0 +1,103 @@
+#include "app/SplashPicture.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+namespace malvory {
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+// Halves go to the even neighbour, as the colours were first worked out; the values are never negative.
+int RoundHalfEven(double value)
+{
+    const auto whole = static_cast<int>(value);
+    const double fraction = value - whole;
+    return fraction > 0.5 || (fraction == 0.5 && whole % 2 != 0) ? whole + 1 : whole;
+}
+
+Rgb Mix(const Rgb& a, const Rgb& b, double t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    Rgb result;
+    for (std::size_t i = 0; i < result.size(); ++i)
+        result[i] = RoundHalfEven(a[i] + (b[i] - a[i]) * t);
+    return result;
+}
+
+std::uint32_t Opaque(const Rgb& c)
+{
+    return 0xFF000000u | static_cast<std::uint32_t>(c[0]) << 16 | static_cast<std::uint32_t>(c[1]) << 8 |
+           static_cast<std::uint32_t>(c[2]);
+}
+
+// Half-heights of the wave's bars in whole pixels: a spoken word, a few syllable bumps under a slow envelope
+// (wave_height in scripts/make-images.py). Kept as numbers, the drawing needs no call into the maths library,
+// whose pages would otherwise stay mapped for a picture shown half a second.
+constexpr std::array<int, 38> kBarHalfHeights{6,  11, 15, 17, 16, 18, 21, 24, 26, 26, 28, 38, 44,
+                                              42, 34, 32, 36, 35, 33, 31, 31, 37, 43, 43, 35, 30,
+                                              36, 36, 30, 24, 21, 21, 20, 19, 16, 12, 11, 6};
+
+} // namespace
+
+std::vector<std::uint32_t> DrawSplashPicture()
+{
+    constexpr int w = kSplashPictureWidth;
+    constexpr int h = kSplashPictureHeight;
+    constexpr Rgb top{22, 36, 58};
+    constexpr Rgb bottom{9, 14, 24};
+    constexpr Rgb glow{40, 92, 160};
+    constexpr Rgb barLow{0, 122, 204};
+    constexpr Rgb barHigh{131, 176, 229};
+    constexpr int bars = static_cast<int>(kBarHalfHeights.size());
+    constexpr int barWidth = 6;
+    constexpr int barPitch = barWidth + 3;
+    constexpr int span = bars * barPitch - 3;
+    constexpr int x0 = (w - span) / 2;
+    constexpr int mid = 92;
+
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * w;
+        const Rgb background = Mix(top, bottom, static_cast<double>(y) / (h - 1));
+        std::fill(row, row + w, Opaque(background));
+        // Soft light behind the wave: an ellipse, outside which it adds nothing.
+        const double dy = (y - mid) / 70.0;
+        if (std::abs(dy) < 1.0) {
+            const double reach = 200.0 * std::sqrt(1.0 - dy * dy) + 1.0;
+            const int from = std::max(0, static_cast<int>(w / 2.0 - reach));
+            const int to = std::min(w, static_cast<int>(w / 2.0 + reach) + 1);
+            for (int x = from; x < to; ++x) {
+                const double dx = (x - w / 2.0) / 200.0;
+                const double d = std::sqrt(dx * dx + dy * dy);
+                if (d < 1.0)
+                    row[x] = Opaque(Mix(background, glow, (1.0 - d) * 0.45));
+            }
+        }
+        // Bars of the wave, mirrored around the middle line; a bar's row is one colour.
+        const int fromMid = std::abs(y - mid);
+        for (int i = 0; i < bars; ++i) {
+            const int amp = kBarHalfHeights[static_cast<std::size_t>(i)];
+            if (fromMid <= amp) {
+                const std::uint32_t c =
+                    Opaque(Mix(barHigh, barLow, static_cast<double>(fromMid) / std::max(amp, 1)));
+                std::fill_n(row + x0 + i * barPitch, barWidth, c);
+            }
+        }
+        // A thin rule under the art, above the message line.
+        if (y == 170) {
+            for (int x = 40; x < w - 40; ++x) {
+                const std::uint32_t p = row[x];
+                row[x] = Opaque(Mix({static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF),
+                                     static_cast<int>(p & 0xFF)},
+                                    barLow, 0.6));
+            }
+        }
+    }
+    return pixels;
+}
+
+} // namespace malvory
