@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 
 #include <algorithm>
+#include <deque>
 
 namespace malvory {
 
@@ -79,20 +80,19 @@ bool ClimbsOutOfFolder(std::wstring_view name)
 
 namespace {
 
-// ";" + spaces + "#" cuts the line after that ";".
-void CutEndOfLineComment(std::wstring& line)
+// ";" + spaces + "#" cuts the line after that ";"; returns the length kept.
+size_t EndOfLineCommentCut(std::wstring_view line)
 {
     size_t position = 0;
-    while ((position = line.find(L';', position)) != std::wstring::npos) {
+    while ((position = line.find(L';', position)) != std::wstring_view::npos) {
         size_t next = position + 1;
         while (next < line.size() && line[next] == L' ')
             ++next;
-        if (next < line.size() && line[next] == L'#') {
-            line.resize(position + 1);
-            return;
-        }
+        if (next < line.size() && line[next] == L'#')
+            return position + 1;
         ++position;
     }
+    return line.size();
 }
 
 // Removes every "/*" + body without "*" or "/" + "*/".
@@ -221,28 +221,40 @@ std::optional<std::wstring_view> MatchInclude(std::wstring_view line, bool ignor
 
 namespace {
 
-void StripCommentsInPlace(std::wstring& line, bool& commentOpen)
+// The line without its comments: a view into `text` unless an inline or block comment is cut out of its
+// middle, in which case the result is kept in `owned`.
+std::wstring_view StripCommentsView(std::wstring_view text, bool& commentOpen,
+                                    std::deque<std::wstring>& owned)
 {
-    std::wstring_view trimmed = TrimView(line);
-    if (trimmed.empty() || trimmed.front() == L'#') {
-        line.clear();
-        return;
+    std::wstring_view line = TrimView(text);
+    if (line.empty() || line.front() == L'#')
+        return {};
+    const size_t hash = line.find(L'#');
+    // "*" is rare in a line and "/" common in paths, so the opening marker is sought by its star.
+    size_t slashStar = std::wstring_view::npos;
+    for (size_t star = line.find(L'*', 1); star != std::wstring_view::npos;
+         star = line.find(L'*', star + 1)) {
+        if (line[star - 1] == L'/') {
+            slashStar = star - 1;
+            break;
+        }
     }
-    if (trimmed.size() != line.size())
-        line = std::wstring(trimmed);
-    if (line.find(L'#') != std::wstring::npos)
-        CutEndOfLineComment(line);
-    RemoveInlineComments(line);
-    RemoveBlockComments(line, commentOpen);
+    if (hash != std::wstring_view::npos)
+        line = line.substr(0, EndOfLineCommentCut(line));
+    if (!commentOpen && (slashStar == std::wstring_view::npos || slashStar + 1 >= line.size()))
+        return line;
+    std::wstring kept(line);
+    RemoveInlineComments(kept);
+    RemoveBlockComments(kept, commentOpen);
+    return owned.emplace_back(std::move(kept));
 }
 
 } // namespace
 
 std::wstring StripComments(std::wstring_view text, bool& commentOpen)
 {
-    std::wstring line(text);
-    StripCommentsInPlace(line, commentOpen);
-    return line;
+    std::deque<std::wstring> owned;
+    return std::wstring(StripCommentsView(text, commentOpen, owned));
 }
 
 namespace {
@@ -252,8 +264,11 @@ struct ReadingGuard {
     ~ReadingGuard() { stack.pop_back(); }
 };
 
+void ReadInto(SettingsStore& settings, std::string_view bytes, const FileSource& files,
+              const std::wstring& path, ConfigLines& output);
+
 void AppendInclude(SettingsStore& settings, std::wstring_view line, const FileSource& files,
-                   std::vector<std::wstring>& output)
+                   ConfigLines& output)
 {
     // The learned base holds text from users and from the recognition service; it includes nothing.
     if (settings.readingLearnBase)
@@ -276,28 +291,26 @@ void AppendInclude(SettingsStore& settings, std::wstring_view line, const FileSo
     const bool learnBase = identity == files.Identity(settings.configFolder + settings.learnBaseName);
     const bool commentOpenBefore = settings.commentState;
     settings.readingLearnBase = learnBase;
-    auto lines = ReadConfigFile(settings, *content, files, identity);
+    ReadInto(settings, *content, files, identity, output);
     settings.readingLearnBase = false;
     // A comment opened in the learned base ends with it instead of swallowing the next load's main file.
     if (learnBase && !commentOpenBefore)
         settings.commentState = false;
-    output.insert(output.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
 }
 
-} // namespace
-
-std::vector<std::wstring> ExpandConfigLines(SettingsStore& settings, std::vector<std::wstring> lines,
-                                            const FileSource& files)
+void ExpandInto(SettingsStore& settings, const std::vector<std::wstring_view>& lines, const FileSource& files,
+                ConfigLines& output)
 {
-    for (auto& line : lines)
-        StripCommentsInPlace(line, settings.commentState);
+    // Every line of a file loses its comments before any include is read: the block state an include
+    // starts with is the one at the end of the including file.
+    std::deque<std::wstring> owned;
+    std::vector<std::wstring_view> stripped;
+    stripped.reserve(lines.size());
+    for (const auto line : lines)
+        stripped.push_back(StripCommentsView(line, settings.commentState, owned));
 
-    std::vector<std::wstring> output;
-    output.reserve(lines.size());
-    for (auto& raw : lines) {
-        if (raw.empty())
-            continue;
-        std::wstring_view line = TrimView(raw);
+    for (const auto raw : stripped) {
+        const std::wstring_view line = TrimView(raw);
         if (line.empty())
             continue;
         if (MatchInclude(line, true)) {
@@ -313,47 +326,85 @@ std::vector<std::wstring> ExpandConfigLines(SettingsStore& settings, std::vector
             if (!settings.groupStack.empty())
                 settings.groupStack.pop_back();
         } else if (!settings.groupStack.empty() && line.front() == L'[') {
-            std::wstring prefixed = L"[";
+            std::wstring& text = output.Text();
+            text += L'[';
             for (const auto& group : settings.groupStack) {
-                prefixed += group;
-                prefixed += L'_';
+                text += group;
+                text += L'_';
             }
-            prefixed.append(line.substr(1));
-            output.push_back(std::move(prefixed));
+            text.append(line.substr(1));
+            output.EndLine();
         } else {
-            output.emplace_back(line.size() == raw.size() ? std::move(raw) : std::wstring(line));
+            output.Append(line);
         }
     }
-    return output;
 }
 
-std::vector<std::wstring> ReadConfigFile(SettingsStore& settings, std::string_view bytes, const FileSource& files,
-                                         const std::wstring& path)
+void ReadInto(SettingsStore& settings, std::string_view bytes, const FileSource& files,
+              const std::wstring& path, ConfigLines& output)
 {
     // Editors that add a byte-order mark would otherwise spoil the first line.
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
     // Invalid UTF-8 ends the file; what came before it, its last partial line included, is used.
-    std::wstring text = DecodeUtf8(bytes);
-    std::vector<std::wstring> lines;
+    const std::wstring text = DecodeUtf8(bytes);
+    const std::wstring_view all(text);
+    std::vector<std::wstring_view> lines;
     lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), L'\n')) + 2);
     size_t position = 0;
-    while (position <= text.size()) {
-        size_t end = text.find(L'\n', position);
-        if (end == std::wstring::npos)
-            end = text.size();
-        std::wstring_view line = TrimView(std::wstring_view(text).substr(position, end - position));
+    while (position <= all.size()) {
+        size_t end = all.find(L'\n', position);
+        if (end == std::wstring_view::npos)
+            end = all.size();
+        const std::wstring_view line = TrimView(all.substr(position, end - position));
         if (!line.empty())
-            lines.emplace_back(line);
+            lines.push_back(line);
         position = end + 1;
     }
+    output.Reserve(text.size() + lines.size() * 16, lines.size() + 1);
+    std::wstring learnBaseInclude;
     if (!settings.learnBaseIncluded) {
-        lines.push_back(L"@include( " + settings.learnBaseName + L" );");
+        learnBaseInclude = L"@include( " + settings.learnBaseName + L" );";
+        lines.push_back(learnBaseInclude);
         settings.learnBaseIncluded = true;
     }
     settings.filesBeingRead.push_back(path);
     ReadingGuard guard{settings.filesBeingRead};
-    return ExpandConfigLines(settings, std::move(lines), files);
+    ExpandInto(settings, lines, files, output);
+}
+
+} // namespace
+
+std::vector<std::wstring> ConfigLines::ToStrings() const
+{
+    std::vector<std::wstring> strings;
+    strings.reserve(size());
+    for (size_t i = 0; i < size(); ++i)
+        strings.emplace_back((*this)[i]);
+    return strings;
+}
+
+std::vector<std::wstring> ExpandConfigLines(SettingsStore& settings, std::vector<std::wstring> lines,
+                                            const FileSource& files)
+{
+    const std::vector<std::wstring_view> views(lines.begin(), lines.end());
+    ConfigLines output;
+    ExpandInto(settings, views, files, output);
+    return output.ToStrings();
+}
+
+ConfigLines ReadConfigLines(SettingsStore& settings, std::string_view bytes, const FileSource& files,
+                            const std::wstring& path)
+{
+    ConfigLines output;
+    ReadInto(settings, bytes, files, path, output);
+    return output;
+}
+
+std::vector<std::wstring> ReadConfigFile(SettingsStore& settings, std::string_view bytes,
+                                         const FileSource& files, const std::wstring& path)
+{
+    return ReadConfigLines(settings, bytes, files, path).ToStrings();
 }
 
 bool ParseEntryLineInto(std::wstring_view text, EntryView& entry)

@@ -2,6 +2,7 @@
 
 #include "config/FileSource.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,10 +44,47 @@ std::wstring SampleConfigFolder(const SettingsStore& settings);
 // Whether an include name's ".." parts lead above the folder it is resolved in.
 bool ClimbsOutOfFolder(std::wstring_view name);
 
+// The logical lines of a load kept end to end in one buffer: ten thousand lines are two allocations rather
+// than ten thousand strings.
+class ConfigLines {
+public:
+    size_t size() const { return m_ends.size(); }
+    std::wstring_view operator[](size_t index) const
+    {
+        const size_t begin = index == 0 ? 0 : m_ends[index - 1];
+        return std::wstring_view(m_text).substr(begin, m_ends[index] - begin);
+    }
+    void Append(std::wstring_view line)
+    {
+        m_text.append(line);
+        EndLine();
+    }
+    // A line written in pieces: the pieces go into Text(), then EndLine() closes it.
+    std::wstring& Text() { return m_text; }
+    void EndLine() { m_ends.push_back(m_text.size()); }
+    std::vector<std::wstring> ToStrings() const;
+    // Room for `characters` and `lines` more, at least doubling so that the includes of a load add up.
+    void Reserve(size_t characters, size_t lines)
+    {
+        if (m_text.capacity() - m_text.size() < characters)
+            m_text.reserve(std::max(m_text.size() + characters, m_text.capacity() * 2));
+        if (m_ends.capacity() - m_ends.size() < lines)
+            m_ends.reserve(std::max(m_ends.size() + lines, m_ends.capacity() * 2));
+    }
+
+private:
+    std::wstring m_text;
+    std::vector<size_t> m_ends;
+};
+
 // Expands one file's bytes into logical lines: decode, trim, add the learned-base include to the first file
 // of a load, then ExpandConfigLines. `path` names the file for include-cycle detection (may be empty).
 std::vector<std::wstring> ReadConfigFile(SettingsStore& settings, std::string_view bytes,
                                          const FileSource& files = DiskFiles(), const std::wstring& path = {});
+
+// The same into one buffer.
+ConfigLines ReadConfigLines(SettingsStore& settings, std::string_view bytes, const FileSource& files,
+                            const std::wstring& path);
 
 // Removes comments, splices includes and prefixes grouped keys; updates the loader state in `settings`.
 std::vector<std::wstring> ExpandConfigLines(SettingsStore& settings, std::vector<std::wstring> lines,

@@ -8,6 +8,8 @@
 
 namespace malvory {
 
+using namespace std::string_view_literals;
+
 std::optional<NameAndArguments> SplitNameAndArguments(std::wstring_view text)
 {
     // The pattern "(.[^(]*)(.*)(.[)]*)": group 1 runs to the first "(" after the first character, group 3 is
@@ -232,11 +234,11 @@ bool ApplyAliasEntry(SettingsStore& settings, LoadedTables& tables, const std::w
     folded.assign(key);
     for (auto& character : folded)
         character = FoldCharacter(character);
-    if (folded == L"run_aliases") {
+    if (std::wstring_view(folded) == L"run_aliases"sv) {
         settings.runVerbs = ExpandAliasList(value);
-    } else if (folded == L"search_aliases") {
+    } else if (std::wstring_view(folded) == L"search_aliases"sv) {
         settings.searchVerbs = ExpandAliasList(value);
-    } else if (folded == L"stop_aliases") {
+    } else if (std::wstring_view(folded) == L"stop_aliases"sv) {
         settings.stopVerbs = ExpandAliasList(value);
     } else if (folded.starts_with(L"run_")) {
         AddAliases(tables.run, std::wstring_view(folded).substr(4), value);
@@ -284,17 +286,15 @@ void ApplyOptionEntry(SettingsStore& settings, const std::wstring& key, std::wst
         settings.recognitionModel = value;
 }
 
-} // namespace
-
-void ApplyConfigLines(SettingsStore& settings, const std::vector<std::wstring>& lines)
+template <typename Lines> void ApplyLines(SettingsStore& settings, const Lines& lines)
 {
     settings.learnBaseIncluded = false;
     settings.groupStack.clear();
     LoadedTables tables;
     EntryView entry;
     std::wstring folded;
-    for (const auto& line : lines) {
-        if (!ParseEntryLineInto(line, entry))
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!ParseEntryLineInto(lines[i], entry))
             continue;
         const std::wstring& key = entry.key;
         const std::wstring_view value = entry.value;
@@ -309,6 +309,18 @@ void ApplyConfigLines(SettingsStore& settings, const std::vector<std::wstring>& 
     settings.stopTargets.Replace(tables.stop.Finish());
 }
 
+} // namespace
+
+void ApplyConfigLines(SettingsStore& settings, const std::vector<std::wstring>& lines)
+{
+    ApplyLines(settings, lines);
+}
+
+void ApplyConfigLines(SettingsStore& settings, const ConfigLines& lines)
+{
+    ApplyLines(settings, lines);
+}
+
 bool LoadConfiguration(SettingsStore& settings, const FileSource& files)
 {
     // Held from reading to applying: a learned command appended meanwhile is either in the file read here
@@ -321,7 +333,8 @@ bool LoadConfiguration(SettingsStore& settings, const FileSource& files)
         return false;
     settings.filesBeingRead.clear();
     // The lines live only until the tables are built from them: the tables keep what they need.
-    const auto lines = ReadConfigFile(settings, *content, files, files.Identity(settings.mainConfigPath));
+    const ConfigLines lines =
+        ReadConfigLines(settings, *content, files, files.Identity(settings.mainConfigPath));
     ApplyConfigLines(settings, lines);
     return true;
 }

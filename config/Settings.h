@@ -11,6 +11,7 @@
 namespace malvory {
 
 struct SettingsStore;
+class ConfigLines;
 
 // Reads the main file with its includes and the learned commands and applies them.
 // Returns false, changing nothing, when the main file cannot be opened.
@@ -18,6 +19,7 @@ bool LoadConfiguration(SettingsStore& settings, const FileSource& files = DiskFi
 
 // Applies the entries of logical lines in order; errors in entries are skipped silently.
 void ApplyConfigLines(SettingsStore& settings, const std::vector<std::wstring>& lines);
+void ApplyConfigLines(SettingsStore& settings, const ConfigLines& lines);
 
 // Parses «RGB(r, g, b)» or «#RRGGBB» (spaces allowed where the syntax shows them); nothing when invalid.
 std::optional<Colour> ParseColour(std::wstring_view text);
