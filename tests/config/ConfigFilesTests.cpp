@@ -88,6 +88,13 @@ TEST(StripComments, HandlesEveryCommentForm)
         {L"\"/*\" [K] = v;", false, L"\"/*\" [K] = v;", false},
         {L"'/*' [K] = v;", false, L"'/*' [K] = v;", false},
         {L"/*/ still open", false, L"", true},
+        // A star alone, or one that no slash precedes, opens nothing; the opener may follow other stars.
+        {L"[K] = ls *.txt;", false, L"[K] = ls *.txt;", false},
+        {L"*/ x", false, L"*/ x", false},
+        {L"a * b /* c", false, L"a * b ", true},
+        {L"[K] = /usr/bin/x; /* c", false, L"[K] = /usr/bin/x; ", true},
+        // An opener inside the cut end-of-line comment opens nothing.
+        {L"[K] = v; # a /* b", false, L"[K] = v;", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(EncodeUtf8(c.line));
