@@ -7,7 +7,7 @@
 namespace malvory {
 
 // Height is the character cell height in pixels (ascent plus descent); weight 400 is normal, 700 bold.
-struct FontSpec {
+struct FontRequest {
     std::wstring face;
     int height = 16;
     int weight = 400;
@@ -20,7 +20,7 @@ public:
     virtual int Ascent() const = 0;
 
     // The closest font the system has; nothing only when the system has no fonts at all.
-    static std::shared_ptr<Font> Create(const FontSpec& request);
+    static std::shared_ptr<Font> Create(const FontRequest& request);
 };
 
 // The advance width of a line of text, without a painter: input handling needs it too.

@@ -2,7 +2,7 @@
 
 namespace malvory {
 
-std::shared_ptr<Font> Font::Create(const FontSpec& request)
+std::shared_ptr<Font> Font::Create(const FontRequest& request)
 {
     return std::make_shared<NullFont>(request);
 }

@@ -8,15 +8,14 @@ namespace malvory {
 // the ascent is four fifths of the cell.
 class NullFont final : public Font {
 public:
-    explicit NullFont(FontSpec spec) : m_spec(std::move(spec)) {}
+    explicit NullFont(FontRequest request) : m_request(std::move(request)) {}
 
-    int Height() const override { return m_spec.height; }
-    int Ascent() const override { return m_spec.height * 4 / 5; }
-    int CharacterWidth() const { return m_spec.height / 2; }
-    const FontSpec& Spec() const { return m_spec; }
+    int Height() const override { return m_request.height; }
+    int Ascent() const override { return m_request.height * 4 / 5; }
+    int CharacterWidth() const { return m_request.height / 2; }
 
 private:
-    FontSpec m_spec;
+    FontRequest m_request;
 };
 
 } // namespace malvory

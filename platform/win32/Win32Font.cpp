@@ -50,7 +50,7 @@ HFONT Win32FontOf(const Font& font)
     return static_cast<const Win32Font&>(font).Native();
 }
 
-std::shared_ptr<Font> Font::Create(const FontSpec& request)
+std::shared_ptr<Font> Font::Create(const FontRequest& request)
 {
     static std::map<std::tuple<std::wstring, int, int>, std::weak_ptr<Font>> cache;
     auto key = std::make_tuple(request.face, request.height, request.weight);

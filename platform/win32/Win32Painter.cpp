@@ -60,17 +60,23 @@ void Win32Painter::FillRect(Rect rect, Colour colour)
 // Pictures go to the device at every draw; nothing of them is kept.
 void ForgetImage(const Image&) {}
 
+BITMAPINFO BitmapInfoOf(const Image& image)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = image.width;
+    info.bmiHeader.biHeight = -image.height; // top-down, as the pixels are kept
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 void Win32Painter::DrawImage(const Image& image, Point topLeft)
 {
     if (!image.pixels || image.width <= 0 || image.height <= 0)
         return;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = image.width;
-    info.bmiHeader.biHeight = -image.height;  // top-down, as the pixels are kept
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = BitmapInfoOf(image);
     // 0xAARRGGBB in memory order is a 32-bit DIB's blue, green, red and unused byte: no conversion.
     SetDIBitsToDevice(m_memory, topLeft.x + m_origin.x, topLeft.y + m_origin.y, image.width, image.height, 0, 0, 0,
                       image.height, image.pixels, &info, DIB_RGB_COLORS);

@@ -5,6 +5,11 @@
 
 namespace malvory {
 
+struct Image;
+
+// A 32-bit top-down device-independent bitmap of the image's size: our 0xAARRGGBB pixels as they are kept.
+BITMAPINFO BitmapInfoOf(const Image& image);
+
 // Paints into a memory bitmap of the window's size; the window copies it to the screen once, so nothing flickers.
 class Win32Painter final : public Painter {
 public:

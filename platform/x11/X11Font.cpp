@@ -153,7 +153,7 @@ int MeasureText(std::wstring_view text, const Font& font)
     return width;
 }
 
-std::shared_ptr<Font> Font::Create(const FontSpec& request)
+std::shared_ptr<Font> Font::Create(const FontRequest& request)
 {
     static std::map<std::tuple<std::wstring, int, int>, std::weak_ptr<Font>> cache;
     auto key = std::make_tuple(request.face, request.height, request.weight);

@@ -329,7 +329,10 @@ class StartUp(DesktopTest):
             if splash:
                 if seen["splash_at"] is None:
                     seen["splash_at"], seen["splash"] = now, splash
-                    seen["title"] = program.view.text(splash.id)
+                # A read while the splash is being taken down finds no text: keep what was shown.
+                title = program.view.text(splash.id)
+                if title:
+                    seen["title"] = title
                 for cid, key in ((206, "messages"),):
                     w = program.control(splash, cid, windows)
                     text = program.view.text(w.id) if w else None
@@ -339,8 +342,9 @@ class StartUp(DesktopTest):
                 if strip:
                     seen["strips"].append((strip.x - splash.x, strip.y - splash.y, strip.w, strip.h))
                 version = program.control(splash, 218, windows)
-                if version:
-                    seen["version"] = program.view.text(version.id)
+                text = program.view.text(version.id) if version else None
+                if text:
+                    seen["version"] = text
                 seen["close_visible"] |= program.control(splash, 205, windows) is not None
             terminal = program.top("terminal", windows)
             if terminal:
@@ -359,6 +363,8 @@ class StartUp(DesktopTest):
         self.assertTrue(any(s[:2] == (60, 153) and s[3] == 6 and s[2] >= 300 for s in seen["strips"]),
                         "strip never seen at 60,153: %r" % seen["strips"][-3:])
         self.assertFalse(seen["close_visible"], "button 205 must never be visible")
+        self.assertIn("title", seen, "the splash never showed a title")
+        self.assertIn("version", seen, "the splash never showed its version")
         self.assertTrue(seen["title"].endswith(" v" + seen["version"]), (seen["title"], seen["version"]))
         self.assertNotIn("Malvory", seen["version"])
         self.assertTrue(0.3 <= seen["terminal_at"] - seen["splash_at"] <= 1.3, seen["terminal_at"] - seen["splash_at"])

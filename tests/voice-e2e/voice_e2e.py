@@ -142,8 +142,17 @@ class VoiceTest(DesktopTest):
         self.assertEqual(requests[0]["failures"], "")
         self.assertGreater(requests[0]["dataBytes"], (held - 0.5) * BYTES_PER_SECOND)
         self.assertLess(requests[0]["dataBytes"], (held + 1.5) * BYTES_PER_SECOND)
-        for name in ("speech.wav", "speech.xml"):
-            self.assertFalse(os.path.exists(os.path.join(program.folder, name)), name)
+        self.assert_removed(program, ("speech.wav", "speech.xml"))
+
+    def assert_removed(self, program, names):
+        """The working files go once the command is handled; the reply is posted just before that."""
+        deadline = time.monotonic() + 5
+        while True:
+            left = [name for name in names if os.path.exists(os.path.join(program.folder, name))]
+            if not left or time.monotonic() > deadline:
+                break
+            time.sleep(0.05)
+        self.assertEqual(left, [])
 
 
 class ByButtonAndHotKey(VoiceTest):
@@ -240,8 +249,7 @@ class JsonBackEnds(VoiceTest):
         self.assertEqual(requests[0]["keySeenIn"], [])
         self.assertGreater(requests[0]["samples"], (held - 0.5) * 16000)
         self.assertLess(requests[0]["samples"], (held + 1.5) * 16000)
-        for name in ("speech.wav", "speech.pcm", "speech-16k.wav", "speech.json", "speech.head"):
-            self.assertFalse(os.path.exists(os.path.join(program.folder, name)), name)
+        self.assert_removed(program, ("speech.wav", "speech.pcm", "speech-16k.wav", "speech.json", "speech.head"))
 
     def screenshot(self, name):
         """With MALVORY_SHOTS naming a folder, the screen goes there for a person to look at."""
