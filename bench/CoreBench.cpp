@@ -1,6 +1,7 @@
 // Speed of the core against plain floors: loading against reading and decoding the same files, completion
 // against a bare ordered-map range walk, and the per-line cost of classifying a command.
 #include "common/Text.h"
+#include "config/AliasTable.h"
 #include "config/ConfigFiles.h"
 #include "config/Settings.h"
 #include "config/SettingsStore.h"
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <sys/resource.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -68,6 +70,26 @@ struct ConfigFolder {
     ~ConfigFolder() { fs::remove_all(root); }
 };
 
+// Pages the kernel had to provide, per iteration: fresh memory costs more than the instructions that fill it.
+class PageFaults {
+public:
+    PageFaults() : m_start(Now()) {}
+    void Report(benchmark::State& state) const
+    {
+        state.counters["faults"] =
+            benchmark::Counter(static_cast<double>(Now() - m_start), benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    static long Now()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    }
+    long m_start;
+};
+
 ConfigFolder& Folder()
 {
     static ConfigFolder folder;
@@ -76,6 +98,8 @@ ConfigFolder& Folder()
 
 void BM_LoadFloorReadAndDecode(benchmark::State& state)
 {
+    Folder();
+    const PageFaults faults;
     for (auto _ : state) {
         size_t characters = 0;
         for (const auto& path : Folder().files) {
@@ -84,6 +108,7 @@ void BM_LoadFloorReadAndDecode(benchmark::State& state)
         }
         benchmark::DoNotOptimize(characters);
     }
+    faults.Report(state);
 }
 BENCHMARK(BM_LoadFloorReadAndDecode)->Unit(benchmark::kMicrosecond);
 
@@ -91,13 +116,36 @@ void BM_LoadConfiguration10k(benchmark::State& state)
 {
     SettingsStore settings;
     LocateConfigFiles(settings, DecodeUtf8((Folder().root / "malvory").string()));
+    const PageFaults faults;
     for (auto _ : state) {
         bool loaded = LoadConfiguration(settings);
         benchmark::DoNotOptimize(loaded);
     }
+    faults.Report(state);
     state.counters["runAliases"] = static_cast<double>(settings.runTargets.Size());
 }
 BENCHMARK(BM_LoadConfiguration10k)->Unit(benchmark::kMicrosecond);
+
+// Sorting a load's aliases into a table: the phrases of the 10,000-entry configuration, in file order.
+void BM_BuildAliasTable10k(benchmark::State& state)
+{
+    std::vector<std::wstring> phrases;
+    for (int i = 0; i < 4000; ++i) {
+        phrases.push_back(L"программа" + std::to_wstring(i));
+        phrases.push_back(L"app" + std::to_wstring(i));
+    }
+    for (int i = 0; i < 2000; ++i)
+        phrases.push_back(L"выученная" + std::to_wstring(i));
+    const std::wstring target = L"/usr/bin/app --flag";
+    for (auto _ : state) {
+        AliasTable::Builder builder;
+        for (const auto& phrase : phrases)
+            builder.Add(phrase, target);
+        auto storage = builder.Finish();
+        benchmark::DoNotOptimize(storage.entries.data());
+    }
+}
+BENCHMARK(BM_BuildAliasTable10k)->Unit(benchmark::kMicrosecond);
 
 // 100,000 run aliases; the typed prefix matches 111 of them.
 std::vector<std::wstring> CompletionKeys()

@@ -1,6 +1,7 @@
 #include "config/AliasTable.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace malvory {
@@ -14,13 +15,112 @@ std::uint32_t Append(std::vector<wchar_t>& text, std::wstring_view part)
     return at;
 }
 
-// With 16-bit units the text is UTF-16 already and its plain order is the one wanted.
-template <typename Char> bool BeyondBmp(std::basic_string_view<Char> text)
+// A key's unit as its rank in UTF-16 order, 0 past the end; 21 bits. With 32-bit units a character above
+// U+FFFF is one unit, which UTF-16 writes as a pair (0xD800-0xDFFF), before U+E000-U+FFFF.
+std::uint64_t UnitRank(std::wstring_view key, size_t at)
 {
-    if constexpr (sizeof(Char) > 2)
-        return std::any_of(text.begin(), text.end(), [](Char c) { return c > 0xFFFF; });
-    else
-        return false;
+    if (at >= key.size())
+        return 0;
+    const auto unit = static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<wchar_t>>(key[at]));
+    if (unit < 0xE000)
+        return unit + 1;
+    if (unit >= 0x10000)
+        return unit - 0x10000 + 0xE001;
+    return unit - 0xE000 + 0x10E001;
+}
+
+constexpr size_t kUnitsPerWord = 3;
+
+// Three units from `depth` on in one word that orders as they do.
+std::uint64_t RankWord(std::wstring_view key, size_t depth)
+{
+    return UnitRank(key, depth) << 42 | UnitRank(key, depth + 1) << 21 | UnitRank(key, depth + 2);
+}
+
+// Definitions of one phrase in file order: keys are appended as they come, so the earlier has the lower offset.
+bool DefinedEarlier(const AliasTable::Entry& a, const AliasTable::Entry& b) { return a.key < b.key; }
+
+// Orders by key in UTF-16 order, equal keys by definition. A three-way radix quicksort on three units at a time:
+// keys share long prefixes ("программа1", "программа2", ...), and it reads each stretch of a shared prefix once
+// per partition, from a word cached beside the entry, instead of once per comparison from the text. An explicit
+// stack keeps a hostile configuration from exhausting the real one.
+void SortEntries(const std::vector<wchar_t>& text, std::vector<AliasTable::Entry>& entries)
+{
+    using Entry = AliasTable::Entry;
+    struct Item {
+        std::uint64_t word;
+        Entry entry;
+    };
+    const auto key = [&text](const Entry& entry) {
+        return std::wstring_view(text.data() + entry.key, entry.keyLength);
+    };
+    std::vector<Item> items;
+    items.reserve(entries.size());
+    for (const Entry& entry : entries)
+        items.push_back({RankWord(key(entry), 0), entry});
+
+    // Past the cached word the keys are compared unit by unit; only short ranges get there.
+    const auto lessFrom = [&key](const Item& a, const Item& b, size_t depth) {
+        if (a.word != b.word)
+            return a.word < b.word;
+        const std::wstring_view left = key(a.entry);
+        const std::wstring_view right = key(b.entry);
+        for (size_t at = depth + kUnitsPerWord;; ++at) {
+            const std::uint64_t l = UnitRank(left, at);
+            const std::uint64_t r = UnitRank(right, at);
+            if (l != r)
+                return l < r;
+            if (l == 0)
+                return DefinedEarlier(a.entry, b.entry);
+        }
+    };
+    struct Range {
+        Item* first;
+        Item* last;
+        size_t depth;
+    };
+    std::vector<Range> pending{{items.data(), items.data() + items.size(), 0}};
+    while (!pending.empty()) {
+        const auto [first, last, depth] = pending.back();
+        pending.pop_back();
+        if (last - first < 12) {
+            for (Item* i = first + 1; i < last; ++i) {
+                const Item moving = *i;
+                Item* j = i;
+                for (; j > first && lessFrom(moving, *(j - 1), depth); --j)
+                    *j = *(j - 1);
+                *j = moving;
+            }
+            continue;
+        }
+        const std::uint64_t a = first[0].word;
+        const std::uint64_t b = first[(last - first) / 2].word;
+        const std::uint64_t c = last[-1].word;
+        const std::uint64_t pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
+        // [first, lower) below the pivot, [lower, upper) equal to it, [upper, last) above it.
+        Item* lower = first;
+        Item* upper = last;
+        for (Item* i = first; i < upper;) {
+            if (i->word < pivot)
+                std::swap(*lower++, *i++);
+            else if (i->word > pivot)
+                std::swap(*i, *--upper);
+            else
+                ++i;
+        }
+        pending.push_back({first, lower, depth});
+        pending.push_back({upper, last, depth});
+        // A word that ends in a zero rank holds the end of the key: the keys of the range are equal.
+        if ((pivot & 0x1FFFFF) == 0) {
+            std::sort(lower, upper, [](const Item& x, const Item& y) { return DefinedEarlier(x.entry, y.entry); });
+        } else {
+            for (Item* i = lower; i < upper; ++i)
+                i->word = RankWord(key(i->entry), depth + kUnitsPerWord);
+            pending.push_back({lower, upper, depth + kUnitsPerWord});
+        }
+    }
+    for (size_t i = 0; i < items.size(); ++i)
+        entries[i] = items[i].entry;
 }
 
 } // namespace
@@ -31,7 +131,6 @@ void AliasTable::Builder::Add(std::wstring_view phrase, std::wstring_view target
     entry.keyLength = static_cast<std::uint32_t>(phrase.size());
     entry.targetLength = static_cast<std::uint32_t>(target.size());
     entry.key = Append(m_storage.text, phrase);
-    m_beyondBmp = m_beyondBmp || BeyondBmp(phrase);
     const std::wstring_view last(m_storage.text.data() + m_lastTarget, m_lastTargetLength);
     if (!m_storage.entries.empty() && target == last) {
         entry.target = m_lastTarget;
@@ -50,21 +149,13 @@ AliasTable::Storage AliasTable::Builder::Finish()
     const auto key = [&text](const Entry& entry) {
         return std::wstring_view(text.data() + entry.key, entry.keyLength);
     };
-    // A stable sort keeps the definitions of one phrase in file order, so the first is the one kept. Below
-    // U+10000 the order of UTF-16 units is that of the characters, which the library compares fastest.
-    if (m_beyondBmp)
-        std::stable_sort(entries.begin(), entries.end(),
-                         [&](const Entry& a, const Entry& b) { return Utf16Less()(key(a), key(b)); });
-    else
-        std::stable_sort(entries.begin(), entries.end(),
-                         [&](const Entry& a, const Entry& b) { return key(a) < key(b); });
+    SortEntries(text, entries);
     entries.erase(std::unique(entries.begin(), entries.end(),
                               [&](const Entry& a, const Entry& b) { return key(a) == key(b); }),
                   entries.end());
     text.shrink_to_fit();
     entries.shrink_to_fit();
     m_lastTarget = m_lastTargetLength = 0;
-    m_beyondBmp = false;
     return std::exchange(m_storage, Storage());
 }
 

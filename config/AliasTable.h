@@ -41,8 +41,6 @@ public:
         // Several phrases of one line share their target.
         std::uint32_t m_lastTarget = 0;
         std::uint32_t m_lastTargetLength = 0;
-        // Whether a phrase has a character that UTF-16 writes as a pair; without one, plain order will do.
-        bool m_beyondBmp = false;
     };
 
     // Adds the phrase unless present; returns whether it was added.

@@ -265,10 +265,10 @@ struct ReadingGuard {
 };
 
 void ReadInto(SettingsStore& settings, std::string_view bytes, const FileSource& files,
-              const std::wstring& path, ConfigLines& output);
+              const std::wstring& path, ConfigLineSink& output);
 
 void AppendInclude(SettingsStore& settings, std::wstring_view line, const FileSource& files,
-                   ConfigLines& output)
+                   ConfigLineSink& output)
 {
     // The learned base holds text from users and from the recognition service; it includes nothing.
     if (settings.readingLearnBase)
@@ -299,13 +299,14 @@ void AppendInclude(SettingsStore& settings, std::wstring_view line, const FileSo
 }
 
 void ExpandInto(SettingsStore& settings, const std::vector<std::wstring_view>& lines, const FileSource& files,
-                ConfigLines& output)
+                ConfigLineSink& output)
 {
     // Every line of a file loses its comments before any include is read: the block state an include
     // starts with is the one at the end of the including file.
     std::deque<std::wstring> owned;
     std::vector<std::wstring_view> stripped;
     stripped.reserve(lines.size());
+    std::wstring grouped;
     for (const auto line : lines)
         stripped.push_back(StripCommentsView(line, settings.commentState, owned));
 
@@ -326,22 +327,21 @@ void ExpandInto(SettingsStore& settings, const std::vector<std::wstring_view>& l
             if (!settings.groupStack.empty())
                 settings.groupStack.pop_back();
         } else if (!settings.groupStack.empty() && line.front() == L'[') {
-            std::wstring& text = output.Text();
-            text += L'[';
+            grouped.assign(1, L'[');
             for (const auto& group : settings.groupStack) {
-                text += group;
-                text += L'_';
+                grouped += group;
+                grouped += L'_';
             }
-            text.append(line.substr(1));
-            output.EndLine();
+            grouped.append(line.substr(1));
+            output.Line(grouped);
         } else {
-            output.Append(line);
+            output.Line(line);
         }
     }
 }
 
 void ReadInto(SettingsStore& settings, std::string_view bytes, const FileSource& files,
-              const std::wstring& path, ConfigLines& output)
+              const std::wstring& path, ConfigLineSink& output)
 {
     // Editors that add a byte-order mark would otherwise spoil the first line.
     if (bytes.starts_with("\xEF\xBB\xBF"))
@@ -361,7 +361,6 @@ void ReadInto(SettingsStore& settings, std::string_view bytes, const FileSource&
             lines.push_back(line);
         position = end + 1;
     }
-    output.Reserve(text.size() + lines.size() * 16, lines.size() + 1);
     std::wstring learnBaseInclude;
     if (!settings.learnBaseIncluded) {
         learnBaseInclude = L"@include( " + settings.learnBaseName + L" );";
@@ -391,6 +390,12 @@ std::vector<std::wstring> ExpandConfigLines(SettingsStore& settings, std::vector
     ConfigLines output;
     ExpandInto(settings, views, files, output);
     return output.ToStrings();
+}
+
+void ReadConfigLinesInto(SettingsStore& settings, std::string_view bytes, const FileSource& files,
+                         const std::wstring& path, ConfigLineSink& output)
+{
+    ReadInto(settings, bytes, files, path, output);
 }
 
 ConfigLines ReadConfigLines(SettingsStore& settings, std::string_view bytes, const FileSource& files,

@@ -44,10 +44,20 @@ std::wstring SampleConfigFolder(const SettingsStore& settings);
 // Whether an include name's ".." parts lead above the folder it is resolved in.
 bool ClimbsOutOfFolder(std::wstring_view name);
 
+// Receives the logical lines of a load as they are read; a line is valid only during the call.
+class ConfigLineSink {
+public:
+    virtual void Line(std::wstring_view line) = 0;
+
+protected:
+    ~ConfigLineSink() = default;
+};
+
 // The logical lines of a load kept end to end in one buffer: ten thousand lines are two allocations rather
 // than ten thousand strings.
-class ConfigLines {
+class ConfigLines final : public ConfigLineSink {
 public:
+    void Line(std::wstring_view line) override { Append(line); }
     size_t size() const { return m_ends.size(); }
     std::wstring_view operator[](size_t index) const
     {
@@ -57,20 +67,9 @@ public:
     void Append(std::wstring_view line)
     {
         m_text.append(line);
-        EndLine();
+        m_ends.push_back(m_text.size());
     }
-    // A line written in pieces: the pieces go into Text(), then EndLine() closes it.
-    std::wstring& Text() { return m_text; }
-    void EndLine() { m_ends.push_back(m_text.size()); }
     std::vector<std::wstring> ToStrings() const;
-    // Room for `characters` and `lines` more, at least doubling so that the includes of a load add up.
-    void Reserve(size_t characters, size_t lines)
-    {
-        if (m_text.capacity() - m_text.size() < characters)
-            m_text.reserve(std::max(m_text.size() + characters, m_text.capacity() * 2));
-        if (m_ends.capacity() - m_ends.size() < lines)
-            m_ends.reserve(std::max(m_ends.size() + lines, m_ends.capacity() * 2));
-    }
 
 private:
     std::wstring m_text;
@@ -85,6 +84,9 @@ std::vector<std::wstring> ReadConfigFile(SettingsStore& settings, std::string_vi
 // The same into one buffer.
 ConfigLines ReadConfigLines(SettingsStore& settings, std::string_view bytes, const FileSource& files,
                             const std::wstring& path);
+// The same, each line handed on as soon as it is complete.
+void ReadConfigLinesInto(SettingsStore& settings, std::string_view bytes, const FileSource& files,
+                         const std::wstring& path, ConfigLineSink& output);
 
 // Removes comments, splices includes and prefixes grouped keys; updates the loader state in `settings`.
 std::vector<std::wstring> ExpandConfigLines(SettingsStore& settings, std::vector<std::wstring> lines,

@@ -286,27 +286,48 @@ void ApplyOptionEntry(SettingsStore& settings, const std::wstring& key, std::wst
         settings.recognitionModel = value;
 }
 
+// Applies entry lines as they come; the tables are sorted once, at Finish.
+class ApplyingSink final : public ConfigLineSink {
+public:
+    explicit ApplyingSink(SettingsStore& settings) : m_settings(settings) {}
+
+    void Line(std::wstring_view line) override
+    {
+        if (!ParseEntryLineInto(line, m_entry))
+            return;
+        const std::wstring& key = m_entry.key;
+        const std::wstring_view value = m_entry.value;
+        if (ApplyAliasEntry(m_settings, m_tables, key, value, m_folded))
+            return;
+        if (ApplyColourEntry(m_settings, key, value))
+            return;
+        ApplyOptionEntry(m_settings, key, value);
+    }
+
+    // Also ends the reading state, so that the next load starts afresh.
+    void Finish()
+    {
+        m_settings.learnBaseIncluded = false;
+        m_settings.groupStack.clear();
+        m_settings.runTargets.Replace(m_tables.run.Finish());
+        m_settings.searchTargets.Replace(m_tables.search.Finish());
+        m_settings.stopTargets.Replace(m_tables.stop.Finish());
+    }
+
+private:
+    SettingsStore& m_settings;
+    LoadedTables m_tables;
+    EntryView m_entry;
+    // Reused from entry to entry.
+    std::wstring m_folded;
+};
+
 template <typename Lines> void ApplyLines(SettingsStore& settings, const Lines& lines)
 {
-    settings.learnBaseIncluded = false;
-    settings.groupStack.clear();
-    LoadedTables tables;
-    EntryView entry;
-    std::wstring folded;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (!ParseEntryLineInto(lines[i], entry))
-            continue;
-        const std::wstring& key = entry.key;
-        const std::wstring_view value = entry.value;
-        if (ApplyAliasEntry(settings, tables, key, value, folded))
-            continue;
-        if (ApplyColourEntry(settings, key, value))
-            continue;
-        ApplyOptionEntry(settings, key, value);
-    }
-    settings.runTargets.Replace(tables.run.Finish());
-    settings.searchTargets.Replace(tables.search.Finish());
-    settings.stopTargets.Replace(tables.stop.Finish());
+    ApplyingSink sink(settings);
+    for (size_t i = 0; i < lines.size(); ++i)
+        sink.Line(lines[i]);
+    sink.Finish();
 }
 
 } // namespace
@@ -332,10 +353,10 @@ bool LoadConfiguration(SettingsStore& settings, const FileSource& files)
     if (!content)
         return false;
     settings.filesBeingRead.clear();
-    // The lines live only until the tables are built from them: the tables keep what they need.
-    const ConfigLines lines =
-        ReadConfigLines(settings, *content, files, files.Identity(settings.mainConfigPath));
-    ApplyConfigLines(settings, lines);
+    // Each line is applied as it is read and not kept: the tables keep what they need.
+    ApplyingSink sink(settings);
+    ReadConfigLinesInto(settings, *content, files, files.Identity(settings.mainConfigPath), sink);
+    sink.Finish();
     return true;
 }
 

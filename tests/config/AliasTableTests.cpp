@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +77,36 @@ TEST(AliasTableTest, BuildSortsByUtf16UnitsAndKeepsTheFirstDefinition)
         EXPECT_EQ(table.Size(), c.expected.size());
         for (const auto& [phrase, target] : c.expected)
             EXPECT_EQ(table.Lookup(phrase), target);
+    }
+}
+
+// Tables of thousands of phrases with long shared prefixes, repeats and characters from every range that the
+// UTF-16 order treats apart, against the plain definition: a stable sort by UTF-16 units, first definition kept.
+TEST(AliasTableTest, LargeTablesMatchAStableSortByUtf16Units)
+{
+    // Whole characters: with 16-bit units the last two are pairs.
+    const std::wstring alphabet[] = {L"a", L"b", L"\u044F", L"\uD7FF", L"\uE000", L"\uFFFF", L"\U00010000", L"\U0001F600"};
+    const std::wstring prefixes[] = {L"", L"программа", L"программа1", L"a\U0001F600"};
+    std::mt19937 random(20261213);
+    for (const size_t count : {2u, 13u, 200u, 5000u}) {
+        SCOPED_TRACE(count);
+        Pairs definitions;
+        for (size_t i = 0; i < count; ++i) {
+            std::wstring phrase = prefixes[random() % std::size(prefixes)];
+            for (size_t length = random() % 4; length > 0; --length)
+                phrase += alphabet[random() % std::size(alphabet)];
+            // Every other target repeats the previous one, as the phrases of one line share theirs.
+            definitions.emplace_back(phrase, i % 2 ? definitions.back().second : std::to_wstring(i));
+        }
+        Pairs expected = definitions;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return Utf16Less()(a.first, b.first); });
+        expected.erase(std::unique(expected.begin(), expected.end(),
+                                   [](const auto& a, const auto& b) { return a.first == b.first; }),
+                       expected.end());
+        AliasTable table;
+        Load(table, definitions);
+        EXPECT_EQ(Contents(table), expected);
     }
 }
 
