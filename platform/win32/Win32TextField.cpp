@@ -16,8 +16,12 @@ namespace {
 // its native window, which the system still sends the last messages of its destruction.
 WNDPROC g_editProcedure = nullptr;
 
-// Ctrl+Backspace as WM_CHAR gives; the EDIT would insert it as a character.
-constexpr wchar_t kUnitDeleteWord = 0x7F;
+// Ctrl+Backspace: Windows gives DEL, which the EDIT would insert as a character; Wine gives Backspace with Ctrl
+// held, which the EDIT ignores.
+bool IsCtrlBackspace(UINT message, WPARAM unit)
+{
+    return message == WM_CHAR && (unit == 0x7F || (unit == VK_BACK && GetKeyState(VK_CONTROL) < 0));
+}
 
 COLORREF RefOf(Colour colour)
 {
@@ -135,7 +139,7 @@ void Win32TextField::PassOn()
         return;
     m_delivery->passedOn = true;
     const Delivery delivery = *m_delivery;
-    if (delivery.message == WM_CHAR && delivery.wParam == kUnitDeleteWord)
+    if (IsCtrlBackspace(delivery.message, delivery.wParam))
         DeleteWordBackward();
     else if (delivery.message == WM_CHAR && delivery.wParam == kCharSelectAll)
         SendMessageW(hwnd, EM_SETSEL, 0, -1);  // not every EDIT selects all for Ctrl+A

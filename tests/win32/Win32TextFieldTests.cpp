@@ -183,6 +183,21 @@ TEST_F(Win32TextFieldTest, CtrlBackspaceDeletesTheWordBeforeTheCaret)
     }
 }
 
+TEST_F(Win32TextFieldTest, CtrlBackspaceAsWineGivesItDeletesAWordToo)
+{
+    field.SetText(L"открыть блокнот");
+    field.MoveCaretToEnd();
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    Send(WM_CHAR, VK_BACK);
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    EXPECT_EQ(field.Text(), L"открыть ");
+    EXPECT_EQ(field.characters, std::wstring(1, kCharBackspace));
+}
+
 TEST_F(Win32TextFieldTest, CtrlBackspaceDeletesASelectionAndCtrlASelectsAll)
 {
     field.SetText(L"open notepad");
