@@ -9,13 +9,16 @@
 
 namespace malvory {
 
+class NativeTextField;
 class Painter;
+class TextFieldEvents;
 struct Image;
 
 enum class WindowStyle {
     PopUp,      // top-level without caption or frame, still managed: task-bar entry, focus, minimise
     Captioned,  // top-level with the window manager's caption and close box
     Child,      // a control inside its parent's client area
+    TextField,  // a control that is the window system's own text field (NativeTextField.h); Unsupported without one
 };
 
 enum class PointerShape { Arrow, Hand, Move, IBeam };
@@ -63,6 +66,8 @@ struct WindowOptions {
     // A child that does not take the mouse lets presses through to its parent.
     bool takesMouse = true;
     PointerShape cursor = PointerShape::Arrow;
+    // Where a TextField asks for its colours; it must outlive the window.
+    TextFieldEvents* fieldEvents = nullptr;
 };
 
 // A native window. Destroying the object destroys the window and its children's native windows.
@@ -94,6 +99,8 @@ public:
     // Lets the user move the top-level with the pointer until the button is released.
     virtual void BeginMoveDrag(Point screen) = 0;
     virtual void SetIcon(const Image& icon) = 0;
+    // The window system's text field of a window made as a TextField; nullptr for every other window.
+    virtual NativeTextField* TextField() { return nullptr; }
 };
 
 } // namespace malvory

@@ -1,6 +1,7 @@
 #include "ui/Control.h"
 
 #include "platform/Font.h"
+#include "platform/NativeTextField.h"
 #include "platform/Painter.h"
 
 namespace malvory {
@@ -12,7 +13,8 @@ const std::wstring kNoText;
 Control::~Control() = default;
 
 Outcome Control::CreateControl(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
-                                    bool takesMouse, bool visible, PointerShape cursor)
+                                    bool takesMouse, bool visible, PointerShape cursor,
+                                    TextFieldEvents* fieldEvents)
 {
     m_host = &host;
     m_id = id;
@@ -24,7 +26,17 @@ Outcome Control::CreateControl(Window& parent, ControlHost& host, int id, const 
     options.parent = &parent;
     options.takesMouse = takesMouse;
     options.cursor = cursor;
+    if (fieldEvents) {
+        options.style = WindowStyle::TextField;
+        options.fieldEvents = fieldEvents;
+    }
     auto window = Window::Create(options, *this);
+    if (!window && fieldEvents) {
+        // Most backends have no text field of their own; the control then draws one.
+        options.style = WindowStyle::Child;
+        options.fieldEvents = nullptr;
+        window = Window::Create(options, *this);
+    }
     if (!window)
         return window.error();
     m_window = std::move(*window);
@@ -49,8 +61,11 @@ const std::wstring& Control::Text() const
 void Control::SetFont(std::shared_ptr<Font> font)
 {
     m_font = std::move(font);
-    if (m_window)
-        m_window->Invalidate();
+    if (!m_window)
+        return;
+    if (NativeTextField* field = m_window->TextField(); field && m_font)
+        field->SetFont(*m_font);
+    m_window->Invalidate();
 }
 
 Rect Control::ClientRect() const

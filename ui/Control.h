@@ -37,21 +37,25 @@ public:
     Window* GetWindow() const { return m_window.get(); }
     virtual void SetText(const std::wstring& text);
     const std::wstring& Text() const;
+    // A native text field draws with it too; the control keeps it alive.
     void SetFont(std::shared_ptr<Font> font);
     const Font* GetFont() const { return m_font.get(); }
     Rect ClientRect() const;
 
 protected:
+    // With field events, the window system's own text field where the backend has one, else an ordinary control.
     [[nodiscard]] Outcome CreateControl(Window& parent, ControlHost& host, int id, const std::wstring& text,
                                              Rect rect, bool takesMouse, bool visible,
-                                             PointerShape cursor = PointerShape::Arrow);
+                                             PointerShape cursor = PointerShape::Arrow,
+                                             TextFieldEvents* fieldEvents = nullptr);
     ControlHost& Host() const { return *m_host; }
     ControlColours Colours() const { return m_host->ColoursFor(m_id); }
 
 private:
+    // Before the window, so that it goes after it: a native text field draws with it to the end.
+    std::shared_ptr<Font> m_font;
     std::unique_ptr<Window> m_window;
     ControlHost* m_host = nullptr;
-    std::shared_ptr<Font> m_font;
     int m_id = 0;
 };
 

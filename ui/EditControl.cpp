@@ -12,14 +12,31 @@ namespace malvory {
 
 Outcome EditControl::Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect)
 {
-    auto created = CreateControl(parent, host, id, text, rect, true, true, PointerShape::IBeam);
+    TextFieldEvents& fieldEvents = *this;
+    auto created = CreateControl(parent, host, id, text, rect, true, true, PointerShape::IBeam, &fieldEvents);
     if (created)
         m_buffer.SetText(text);
     return created;
 }
 
+NativeTextField* EditControl::NativeField() const
+{
+    Window* window = GetWindow();
+    return window ? window->TextField() : nullptr;
+}
+
+TextFieldColours EditControl::FieldColours()
+{
+    const ControlColours colours = Colours();
+    return {colours.text, colours.textBackground, colours.fill};
+}
+
 void EditControl::SetText(const std::wstring& text)
 {
+    if (NativeField()) {
+        Control::SetText(text);
+        return;
+    }
     m_buffer.SetText(text);
     m_scroll = 0;
     Changed();
@@ -27,6 +44,10 @@ void EditControl::SetText(const std::wstring& text)
 
 void EditControl::MoveCaretToEnd()
 {
+    if (NativeTextField* field = NativeField()) {
+        field->MoveCaretToEnd();
+        return;
+    }
     m_buffer.MoveTo(m_buffer.Text().size(), EditBuffer::Extend::No);
     Changed();
 }
@@ -86,6 +107,13 @@ void EditControl::OnChar(wchar_t character)
     Window* window = GetWindow();
     if (!window)
         return;
+    if (NativeTextField* field = NativeField()) {
+        // The system's field acts on characters its own way (Ctrl+Backspace deletes a word, Ctrl+Z undoes), but
+        // a one-line field takes no line break.
+        if (character != kCharEnter)
+            field->PassOn();
+        return;
+    }
     switch (character) {
     case kCharBackspace:
         m_buffer.Backspace();
@@ -120,6 +148,10 @@ void EditControl::OnChar(wchar_t character)
 
 void EditControl::OnKeyDown(const KeyEvent& key)
 {
+    if (NativeTextField* field = NativeField()) {
+        field->PassOn();
+        return;
+    }
     const auto extend = key.Has(kShift) ? EditBuffer::Extend::Yes : EditBuffer::Extend::No;
     switch (key.key) {
     case Key::Left:

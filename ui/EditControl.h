@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/NativeTextField.h"
 #include "ui/Control.h"
 #include "ui/EditBuffer.h"
 
@@ -7,7 +8,9 @@ namespace malvory {
 
 // A one-line text field: caret, selection, clipboard and automatic horizontal scrolling.
 // Characters arrive through OnChar, which a subclass may intercept before the default handling.
-class EditControl : public Control {
+// Where the window system has a text field of its own (NativeTextField.h) the control is that field, and the
+// default handling is the field's; elsewhere the control draws and edits itself.
+class EditControl : public Control, private TextFieldEvents {
 public:
     [[nodiscard]] Outcome Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect);
 
@@ -25,6 +28,8 @@ public:
     void OnPaint(Painter& painter) override;
 
 private:
+    TextFieldColours FieldColours() override;
+    NativeTextField* NativeField() const;
     void Changed();
     void SelectionChanged();
     size_t PositionAt(int x) const;

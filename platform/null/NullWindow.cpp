@@ -26,6 +26,8 @@ bool IsAlive(const NullWindow* window)
 
 Result<std::unique_ptr<Window>> Window::Create(const WindowOptions& options, WindowEvents& events)
 {
+    if (options.style == WindowStyle::TextField)
+        return Error::Unsupported(L"the null backend has no text field of its own");
     if (options.style == WindowStyle::Child && !options.parent)
         return Error{Error::Code::Invalid, L"a child window needs a parent"};
     return std::unique_ptr<Window>(std::make_unique<NullWindow>(options, events));

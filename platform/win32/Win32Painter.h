@@ -28,6 +28,8 @@ public:
 
     // Copies the painted area to the window's device context.
     void CopyTo(HDC target);
+    // The memory device context, for a system control that draws itself into the bitmap.
+    HDC Context() const { return m_memory; }
 
 private:
     int m_width;

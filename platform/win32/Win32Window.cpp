@@ -4,6 +4,7 @@
 #include "platform/Image.h"
 #include "platform/win32/Win32Input.h"
 #include "platform/win32/Win32Painter.h"
+#include "platform/win32/Win32TextField.h"
 
 #include <algorithm>
 #include <charconv>
@@ -34,6 +35,8 @@ DWORD StyleOf(WindowStyle style)
         return WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
     case WindowStyle::Child:
         return WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    case WindowStyle::TextField:
+        return WS_CHILD | WS_CLIPSIBLINGS | Win32TextField::kStyle;
     }
     return WS_POPUP;
 }
@@ -98,21 +101,26 @@ HWND Win32HandleOf(const Window& window)
 Win32Window::Win32Window(const WindowOptions& options, WindowEvents& events)
     : m_events(events), m_style(options.style), m_instance(options.instance),
       m_parent(static_cast<Win32Window*>(options.parent)), m_text(options.text), m_rect(options.rect),
-      m_takesMouse(options.takesMouse), m_cursor(options.cursor)
+      m_takesMouse(options.takesMouse), m_cursor(options.cursor), m_fieldEvents(options.fieldEvents)
 {
 }
 
 bool Win32Window::Build()
 {
-    const bool child = m_style == WindowStyle::Child;
-    if (child && !m_parent)
+    const bool child = IsChild();
+    const bool field = m_style == WindowStyle::TextField;
+    if ((child && !m_parent) || (field && !m_fieldEvents))
         return false;
     const RECT outer = OuterRect(m_rect);
     // A top-level's parent is its owner: kept above it and without a task-bar button of its own.
     HWND parent = m_parent ? m_parent->m_hwnd : nullptr;
     HMENU menu = child ? reinterpret_cast<HMENU>(IdentifierOf(m_instance)) : nullptr;
-    CreateWindowExW(0, kWin32WindowClass, m_text.c_str(), StyleOf(m_style), outer.left, outer.top,
-                    outer.right - outer.left, outer.bottom - outer.top, parent, menu, Win32().instance, this);
+    HWND created = CreateWindowExW(0, field ? Win32TextField::kClass : kWin32WindowClass, m_text.c_str(),
+                                   StyleOf(m_style), outer.left, outer.top, outer.right - outer.left,
+                                   outer.bottom - outer.top, parent, menu, Win32().instance, this);
+    // The system's own class does not call our procedure while it is made; the field takes it over now.
+    if (field && created)
+        m_field = std::make_unique<Win32TextField>(*this, created, *m_fieldEvents);
     if (!m_hwnd)
         return false;
     if (child) {
@@ -148,7 +156,7 @@ Win32Window::~Win32Window()
 Win32Window* Win32Window::TopLevel()
 {
     Win32Window* w = this;
-    while (w && w->m_style == WindowStyle::Child)
+    while (w && w->IsChild())
         w = w->m_parent;
     return w;
 }
@@ -254,25 +262,29 @@ void Win32Window::Paint()
     GetClientRect(m_hwnd, &client);
     if (target && client.right > 0 && client.bottom > 0) {
         Win32Painter painter(target, client.right, client.bottom);
-        // Children always show their parents' background through, as under X11.
-        if (m_style == WindowStyle::Child) {
-            std::vector<Win32Window*> ancestors;
-            for (Win32Window* a = m_parent; a; a = a->m_style == WindowStyle::Child ? a->m_parent : nullptr)
-                ancestors.push_back(a);
-            Point offset{m_rect.left, m_rect.top};
-            for (Win32Window* a : ancestors) {
-                painter.SetOrigin({-offset.x, -offset.y});
-                a->m_events.OnEraseBackground(painter);
-                if (a->m_style == WindowStyle::Child)
-                    offset = {offset.x + a->m_rect.left, offset.y + a->m_rect.top};
-            }
-            painter.SetOrigin({0, 0});
-        }
+        PaintAncestors(painter);
         m_events.OnEraseBackground(painter);
         m_events.OnPaint(painter);
         painter.CopyTo(target);
     }
     EndPaint(m_hwnd, &paint);
+}
+
+void Win32Window::PaintAncestors(Win32Painter& painter)
+{
+    if (!IsChild())
+        return;
+    std::vector<Win32Window*> ancestors;
+    for (Win32Window* a = m_parent; a; a = a->IsChild() ? a->m_parent : nullptr)
+        ancestors.push_back(a);
+    Point offset{m_rect.left, m_rect.top};
+    for (Win32Window* a : ancestors) {
+        painter.SetOrigin({-offset.x, -offset.y});
+        a->m_events.OnEraseBackground(painter);
+        if (a->IsChild())
+            offset = {offset.x + a->m_rect.left, offset.y + a->m_rect.top};
+    }
+    painter.SetOrigin({0, 0});
 }
 
 void Win32Window::SetFocus()
@@ -296,10 +308,22 @@ void Win32Window::SetFocus()
     }
 }
 
+void Win32Window::NoteSystemFocus()
+{
+    Win32Window* top = TopLevel();
+    if (!top || top == this || top->m_focusChild == this)
+        return;
+    Win32Window* previous = top->m_focusChild;
+    top->m_focusChild = this;
+    if (previous)
+        previous->m_events.OnFocusChanged(false);
+    m_events.OnFocusChanged(true);
+}
+
 bool Win32Window::HasFocus() const
 {
     const Win32Window* w = this;
-    while (w && w->m_style == WindowStyle::Child)
+    while (w && w->IsChild())
         w = w->m_parent;
     return w && (w == this || w->m_focusChild == this);
 }
@@ -325,6 +349,19 @@ void Win32Window::BeginMoveDrag(Point screen)
     // The system's own move loop, as for a press on the caption; it returns when the button is released.
     ReleaseCapture();
     SendMessageW(m_hwnd, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+}
+
+NativeTextField* Win32Window::TextField()
+{
+    return m_field.get();
+}
+
+Win32Window* Win32Window::ChildOf(HWND hwnd) const
+{
+    for (Win32Window* child : m_children)
+        if (child->m_hwnd == hwnd)
+            return child;
+    return nullptr;
 }
 
 void Win32Window::SetIcon(const Image& icon)
@@ -407,7 +444,7 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         Paint();
         return 0;
     case WM_NCHITTEST:
-        if (m_style == WindowStyle::Child && !m_takesMouse)
+        if (IsChild() && !m_takesMouse)
             return HTTRANSPARENT;  // the press goes to the parent beneath
         break;
     case WM_SETCURSOR:
@@ -465,6 +502,16 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_HOTKEY:
         m_events.OnHotKey(static_cast<unsigned>(wParam));
+        return 0;
+    case WM_CTLCOLOREDIT:
+        if (Win32Window* child = ChildOf(reinterpret_cast<HWND>(lParam)); child && child->m_field)
+            return reinterpret_cast<LRESULT>(child->m_field->PrepareColours(reinterpret_cast<HDC>(wParam)));
+        break;
+    case WM_COMMAND:
+        // Changes the text field made by itself: the input method, the menu's paste, undo.
+        if (HIWORD(wParam) == EN_CHANGE)
+            if (Win32Window* child = ChildOf(reinterpret_cast<HWND>(lParam)); child && child->m_field)
+                child->m_field->ReadText();
         return 0;
     case WM_SETTEXT:
         // Another program (automation, a test) may set the text as well; the window then shows it.

@@ -3,9 +3,13 @@
 #include "platform/Window.h"
 #include "platform/win32/Win32Connection.h"
 
+#include <memory>
 #include <vector>
 
 namespace malvory {
+
+class Win32Painter;
+class Win32TextField;
 
 class Win32Window final : public Window {
 public:
@@ -32,21 +36,31 @@ public:
     void SetCursor(PointerShape cursor) override;
     void BeginMoveDrag(Point screen) override;
     void SetIcon(const Image& icon) override;
+    NativeTextField* TextField() override;
 
     HWND Handle() const { return m_hwnd; }
     WindowEvents& Events() const { return m_events; }
-    bool IsTopLevel() const { return m_style != WindowStyle::Child; }
+    bool IsChild() const { return m_style == WindowStyle::Child || m_style == WindowStyle::TextField; }
+    bool IsTopLevel() const { return !IsChild(); }
     // Called by the window procedure from the first message of the native window on.
     void Attach(HWND hwnd) { m_hwnd = hwnd; }
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    // The text field handles its native window's messages and reaches into the window's state.
+    friend class Win32TextField;
+
     Win32Window* TopLevel();
     bool IsShowable() const { return m_shown && !m_rect.IsEmpty(); }
     void UpdateVisibility();
     // The native window's outer rectangle for a client rectangle: captioned windows have a frame around it.
     RECT OuterRect(Rect client) const;
     void Paint();
+    // A child shows its ancestors' backgrounds where it does not draw, as under X11.
+    void PaintAncestors(Win32Painter& painter);
+    // The system moved the keyboard focus to this control (a press on a native text field); its top-level learns it.
+    void NoteSystemFocus();
+    Win32Window* ChildOf(HWND hwnd) const;
     void HandleMouse(UINT message, WPARAM wParam, LPARAM lParam);
     void HandlePlacement(const WINDOWPOS& position);
     Win32Window& KeyTarget();
@@ -68,6 +82,9 @@ private:
     // Whether the system was asked to report the pointer leaving.
     bool m_trackingLeave = false;
     HICON m_icon = nullptr;
+    TextFieldEvents* m_fieldEvents;
+    // The system's text field behind a TextField window; destroyed after its native window.
+    std::unique_ptr<Win32TextField> m_field;
 };
 
 } // namespace malvory

@@ -43,6 +43,9 @@ MouseButton ButtonOf(unsigned button)
 
 Result<std::unique_ptr<Window>> Window::Create(const WindowOptions& options, WindowEvents& events)
 {
+    // X has no text field of its own; the widgets draw theirs.
+    if (options.style == WindowStyle::TextField)
+        return Error::Unsupported(L"X has no text field of its own");
     if (!X11IsOpen())
         return Error{Error::Code::Failed, L"the window system is not open"};
     auto window = std::make_unique<X11Window>(options, events);

@@ -120,6 +120,13 @@ const TypingCase kTypingCases[] = {
     {"InsertAloneDoesNothing", {Chars(L"ab"), Press(Key::Left), Press(Key::Insert), Chars(L"X")}, L"aXb", 2},
 };
 
+TEST_F(EditControlTest, DrawsItselfWhereTheBackendHasNoTextFieldOfItsOwn)
+{
+    EXPECT_EQ(field.GetWindow()->TextField(), nullptr);
+    EXPECT_EQ(Field().Style(), WindowStyle::Child);
+    EXPECT_EQ(Field().Instance(), "42");
+}
+
 TEST_F(EditControlTest, TypingEditsTheTextAtTheCaret)
 {
     for (const TypingCase& c : kTypingCases) {

@@ -2,8 +2,8 @@
 // property, placement and text (WM_GETTEXT), and each control's identifier (GetDlgCtrlID) and text.
 // For every line "list" on standard input it writes one line per window and a line ".", in UTF-8:
 //   top <handle> <instance> <visible> <left> <top> <width> <height> <text>
-//   control <parent handle> <identifier> <visible> <left> <top> <width> <height> <text>
-// (a control's place in its parent's client area)
+//   control <parent handle> <identifier> <visible> <left> <top> <width> <height> <class> <text>
+// (a control's place in its parent's client area, and its window class: "Edit" for the system's text field)
 // For a line "resources <path>" it writes what that executable carries, as Explorer and the loader read it:
 //   resources <bitmap 143 width> <height> <icon 133: 1 or 0> <file version a.b.c.d> <product version text>
 // (0 0 for a missing bitmap, "-" for a missing version).
@@ -94,9 +94,12 @@ BOOL CALLBACK ListControl(HWND hwnd, LPARAM)
     RECT place{};
     GetWindowRect(hwnd, &place);
     MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&place), 2);
-    std::printf("control %p %d %d %ld %ld %ld %ld %s\n", static_cast<void*>(GetParent(hwnd)),
+    wchar_t windowClass[64] = L"-";
+    GetClassNameW(hwnd, windowClass, 64);
+    std::printf("control %p %d %d %ld %ld %ld %ld %s %s\n", static_cast<void*>(GetParent(hwnd)),
                 GetDlgCtrlID(hwnd), IsWindowVisible(hwnd) ? 1 : 0, place.left, place.top,
-                place.right - place.left, place.bottom - place.top, Escaped(TextOf(hwnd)).c_str());
+                place.right - place.left, place.bottom - place.top, Escaped(windowClass).c_str(),
+                Escaped(TextOf(hwnd)).c_str());
     return TRUE;
 }
 

@@ -5,6 +5,7 @@ that reads the windows as automation does, through WM_GETTEXT and GetDlgCtrlID.
 
     wine_e2e.py MALVORY_EXE WINDOW_READER_EXE CONF_FOLDER [--screenshots FOLDER] [unittest arguments]
 """
+import contextlib
 import os
 import shutil
 import subprocess
@@ -96,9 +97,9 @@ class Wine:
                                w=int(w), h=int(h), text=unescape(text), controls={})
                 tops.append(current)
             elif kind == "control" and current:
-                parent, cid, visible, x, y, w, h, text = (rest.split(" ", 7) + [""])[:8]
+                parent, cid, visible, x, y, w, h, window_class, text = (rest.split(" ", 8) + [""])[:9]
                 current["controls"][int(cid)] = dict(visible=visible == "1", x=int(x), y=int(y), w=int(w),
-                                                     h=int(h), text=unescape(text))
+                                                     h=int(h), window_class=window_class, text=unescape(text))
 
     def copy(self, text):
         """Puts the text on the clipboard from inside Wine."""
@@ -166,6 +167,7 @@ class WineTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.wine = Wine()
+        cls.keyboard = "us"
 
     @classmethod
     def tearDownClass(cls):
@@ -220,9 +222,23 @@ class WineTest(unittest.TestCase):
     def type(self, text):
         # Keys of the keyboard's layout only. xdotool types any other character through a key it remaps for it
         # and back at once; on a busy machine Wine reads the key after that and drops the character.
-        assert text.isascii()
+        assert text.isascii() or self.keyboard == "ru"
         self.xdo("type", "--delay", 40, text)
         time.sleep(0.2)
+
+    @contextlib.contextmanager
+    def layout(self, name):
+        """The keyboard switched to another layout, as a Russian user switches it to type Cyrillic."""
+        subprocess.run(["setxkbmap", name], check=True, env=self.wine.env)
+        # Wine reads the new keyboard map when it handles the change, before the keys that follow it.
+        time.sleep(0.5)
+        self.keyboard = name
+        try:
+            yield
+        finally:
+            subprocess.run(["setxkbmap", "us"], check=True, env=self.wine.env)
+            time.sleep(0.5)
+            self.keyboard = "us"
 
     def key(self, *names):
         for name in names:
@@ -272,6 +288,8 @@ class WineTest(unittest.TestCase):
         self.assertEqual(terminal["controls"][200]["text"], "Настройки")
         self.shot("terminal")
 
+        # The prompt is the system's own text field, which automation reads through WM_GETTEXT.
+        self.assertEqual(terminal["controls"][209]["window_class"].lower(), "edit")
         # Typing: the prompt has the focus from the start; a click on it keeps it there.
         self.click_control(terminal, 209)
         self.type("hello")
@@ -294,6 +312,24 @@ class WineTest(unittest.TestCase):
         time.sleep(0.3)
         self.shot("suggestions")
         self.key("ctrl+a", "BackSpace")
+        self.wait_text("terminal", 209, "")
+
+        # Cyrillic typed on the Russian layout; Tab takes the completion, and Ctrl+Backspace deletes the last word,
+        # as in any text field of the system.
+        with self.layout("ru"):
+            self.type("открыть бл")
+        self.wait_text("terminal", 209, "открыть бл")
+        self.wait(lambda: self.completes("открыть бл"), "the aliases that begin with открыть бл")
+        time.sleep(0.3)
+        self.shot("cyrillic")
+        self.key("Tab")
+        self.wait_text("terminal", 209, "открыть блокнот")
+        self.key("ctrl+BackSpace")
+        self.wait_text("terminal", 209, "открыть ")
+        self.type("x")
+        self.wait_text("terminal", 209, "открыть x")
+        self.key("ctrl+a", "BackSpace")
+        self.wait_text("terminal", 209, "")
 
         # The hotkey reaches Wine while one of its windows has the focus.
         self.key("ctrl+KP_Multiply")
@@ -309,6 +345,7 @@ class WineTest(unittest.TestCase):
         self.assertEqual(learn["text"], "Анализ команды")
         self.wait_text("learn", 214, "nosuch")
         self.assertEqual(learn["controls"][217]["text"], "Запомнить команду")
+        self.assertEqual([learn["controls"][c]["window_class"].lower() for c in (214, 215)], ["edit", "edit"])
         time.sleep(0.3)
         self.shot("learning")
         self.click_control(learn, 215)
