@@ -63,17 +63,18 @@ TEST(WindowsLocalTimeTest, APosixZoneNameGivesTheSystemsZone)
         for (const std::time_t instant : kInstants) {
             const auto local = LocalTime(instant);
             ASSERT_TRUE(local.has_value());
-            systemTimes.push_back({local->tm_year, local->tm_yday, local->tm_wday, local->tm_hour, local->tm_min,
-                                   local->tm_isdst});
+            systemTimes.push_back({local->tm_year, local->tm_yday, local->tm_wday, local->tm_hour,
+                                   local->tm_min, local->tm_isdst});
         }
     }
-    for (const wchar_t* name : {L"Europe/Berlin", L"Asia/Tokyo", L":America/New_York", L"Etc/UTC", L"AEST-10"}) {
+    for (const wchar_t* name :
+         {L"Europe/Berlin", L"Asia/Tokyo", L":America/New_York", L"Etc/UTC", L"AEST-10"}) {
         const ScopedTimeZone zone(name);
         for (std::size_t i = 0; i < kInstants.size(); ++i) {
             const auto local = LocalTime(kInstants[i]);
             ASSERT_TRUE(local.has_value());
-            EXPECT_EQ((std::array{local->tm_year, local->tm_yday, local->tm_wday, local->tm_hour, local->tm_min,
-                                  local->tm_isdst}),
+            EXPECT_EQ((std::array{local->tm_year, local->tm_yday, local->tm_wday, local->tm_hour,
+                                  local->tm_min, local->tm_isdst}),
                       systemTimes[i])
                 << "TZ=" << std::string(name, name + std::wcslen(name)) << " at " << kInstants[i];
         }
