@@ -14,6 +14,7 @@
 #include "platform/Process.h"
 
 #include <ctime>
+#include <utility>
 
 namespace malvory {
 
@@ -25,6 +26,14 @@ constexpr auto kTimerAfterLoad = std::chrono::milliseconds(500);
 constexpr auto kTimerAfterFailure = std::chrono::milliseconds(1000);
 // The strip grows by the second; four looks a second keep it current without busy work.
 constexpr auto kProgressPace = std::chrono::milliseconds(250);
+
+// The picture the executable carries where it carries one (on Windows); drawn here where it does not.
+OwnedImage LoadSplashPicture()
+{
+    if (auto carried = CarriedSplashPicture())
+        return std::move(*carried);
+    return {kSplashPictureWidth, kSplashPictureHeight, DrawSplashPicture()};
+}
 
 } // namespace
 
@@ -38,8 +47,8 @@ CSplashScreen::~CSplashScreen()
     StopProgress();
     if (m_timer)
         EventLoop::StopTimer(m_timer);
-    if (!m_picture.empty())
-        ForgetImage(Picture());
+    if (!m_picture.pixels.empty())
+        ForgetImage(m_picture.View());
 }
 
 Outcome CSplashScreen::Create(const std::wstring& title)
@@ -182,10 +191,10 @@ void CSplashScreen::FinishLoading()
 void CSplashScreen::OnEraseBackground(Painter& painter)
 {
     if (m_settings.splashImage) {
-        // Drawn at the first paint and gone with the splash: the picture costs memory only while it is shown.
-        if (m_picture.empty())
-            m_picture = DrawSplashPicture();
-        painter.DrawImage(Picture(), {0, 0});
+        // Made at the first paint and gone with the splash: the picture costs memory only while it is shown.
+        if (m_picture.pixels.empty())
+            m_picture = LoadSplashPicture();
+        painter.DrawImage(m_picture.View(), {0, 0});
     } else
         painter.FillRect({0, 0, m_settings.splashWidth, m_settings.splashHeight},
                          m_settings.colour(SkinColour::SplashBg));
@@ -197,11 +206,6 @@ void CSplashScreen::OnCommand(int id)
         CMalvoryApp* app = &m_app;
         EventLoop::Post([app] { app->FinishSplash(); });
     }
-}
-
-Image CSplashScreen::Picture() const
-{
-    return {kSplashPictureWidth, kSplashPictureHeight, m_picture.data()};
 }
 
 ControlColours CSplashScreen::ColoursFor(int id)

@@ -2,6 +2,7 @@
 
 #include "app/FlatButton.h"
 #include "platform/EventLoop.h"
+#include "platform/Image.h"
 #include "platform/Window.h"
 #include "ui/Control.h"
 
@@ -11,14 +12,12 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace malvory {
 
 struct SettingsStore;
 class CMalvoryApp;
 class Font;
-struct Image;
 
 // The window shown while the configuration loads: picture, version, message line and progress strip.
 class CSplashScreen final : public WindowEvents, public ControlHost {
@@ -52,7 +51,6 @@ private:
     void StartProgress();
     void StopProgress();
     void AnimateProgress();
-    Image Picture() const;
 
     SettingsStore& m_settings;
     CMalvoryApp& m_app;
@@ -65,7 +63,7 @@ private:
     StaticControl m_version;
     StaticControl m_strip;
     EventLoop::TimerId m_timer = 0;
-    std::vector<std::uint32_t> m_picture;
+    OwnedImage m_picture;
 
     std::thread m_progress;
     std::mutex m_progressMutex;

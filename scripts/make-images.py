@@ -7,7 +7,7 @@ the reference that the program's own drawing of it (app/SplashPicture.cpp) is te
     make-images.py --splash OUTPUT.cpp            the splash picture's pixels, for the test
     make-images.py --icon-png SIZE OUTPUT.png     the same icon at SIZE x SIZE, for the desktop's menus
     make-images.py --icon-ico OUTPUT.ico          the icon at the sizes Windows shows, for the executable
-    make-images.py --splash-bmp OUTPUT.bmp        the splash picture as a 24-bit bitmap, for the executable
+    make-images.py --splash-bmp OUTPUT.bmp        the splash picture as a 32-bit bitmap, for the executable
 """
 import math
 import struct
@@ -138,26 +138,19 @@ def write_png(path, image):
                 chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
 
 
-def dib(image, alpha):
-    """A device-independent bitmap without its file header: BITMAPINFOHEADER and the rows bottom-up, each padded
-    to four bytes. With alpha the pixels keep it (32 bits, BGRA); otherwise 24 bits, BGR."""
+def dib(image):
+    """A device-independent bitmap without its file header: BITMAPINFOHEADER and the rows bottom-up, 32 bits a
+    pixel (BGRA)."""
     w, h, pixels = image
-    depth = 32 if alpha else 24
-    stride = (w * depth // 8 + 3) & ~3
     rows = []
     for y in reversed(range(h)):
-        row = bytearray()
-        for p in pixels[y * w:(y + 1) * w]:
-            row += bytes((p & 255, (p >> 8) & 255, (p >> 16) & 255))
-            if alpha:
-                row.append(p >> 24)
-        rows.append(bytes(row) + b"\0" * (stride - len(row)))
-    header = struct.pack("<IiiHHIIiiII", 40, w, h, 1, depth, 0, stride * h, 2835, 2835, 0, 0)
+        rows.append(b"".join(struct.pack("<I", p) for p in pixels[y * w:(y + 1) * w]))
+    header = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 32, 0, 4 * w * h, 2835, 2835, 0, 0)
     return header, b"".join(rows)
 
 
 def write_bmp(path, image):
-    header, rows = dib(image, alpha=False)
+    header, rows = dib(image)
     offset = 14 + len(header)
     with open(path, "wb") as f:
         f.write(b"BM" + struct.pack("<IHHI", offset + len(rows), 0, 0, offset) + header + rows)
@@ -168,7 +161,7 @@ def write_ico(path, image, sizes):
     entries = []
     for size in sizes:
         picture = image if size == image[0] else scaled(image, size)
-        header, rows = dib(picture, alpha=True)
+        header, rows = dib(picture)
         header = header[:8] + struct.pack("<i", 2 * size) + header[12:]
         # The mask is all zero: the alpha channel decides what shows.
         mask = b"\0" * (((size + 31) // 32) * 4 * size)

@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace malvory {
 namespace {
@@ -46,6 +47,37 @@ TEST(WindowsLocalTimeTest, TheZoneIsReadAfreshAtEveryCall)
         EXPECT_EQ((std::array{local->tm_year, local->tm_yday, local->tm_hour, local->tm_min}),
                   (std::array{c.year, c.yearDay, c.hour, c.minute}))
             << "TZ=" << std::string(c.rule, c.rule + std::wcslen(c.rule));
+    }
+}
+
+// Wine (and MSYS or Cygwin) pass a POSIX zone name on in TZ; the runtime would read it as UTC with American
+// summer time. Such a TZ is set aside for the system's zone, the one an unset TZ gives. The tests run under
+// TZ=Asia/Tokyo (CMakePresets.json), so that the system's zone is not UTC and the fault shows.
+TEST(WindowsLocalTimeTest, APosixZoneNameGivesTheSystemsZone)
+{
+    // Winter; the American summer but not the European; the summer everywhere north (2017).
+    constexpr std::array<std::time_t, 3> kInstants{1484568000, 1490011200, 1499688000};
+    std::vector<std::array<int, 6>> systemTimes;
+    {
+        const ScopedTimeZone unset(L"");
+        for (const std::time_t instant : kInstants) {
+            const auto local = LocalTime(instant);
+            ASSERT_TRUE(local.has_value());
+            systemTimes.push_back({local->tm_year, local->tm_yday, local->tm_wday, local->tm_hour,
+                                   local->tm_min, local->tm_isdst});
+        }
+    }
+    for (const wchar_t* name :
+         {L"Europe/Berlin", L"Asia/Tokyo", L":America/New_York", L"Etc/UTC", L"AEST-10"}) {
+        const ScopedTimeZone zone(name);
+        for (std::size_t i = 0; i < kInstants.size(); ++i) {
+            const auto local = LocalTime(kInstants[i]);
+            ASSERT_TRUE(local.has_value());
+            EXPECT_EQ((std::array{local->tm_year, local->tm_yday, local->tm_wday, local->tm_hour,
+                                  local->tm_min, local->tm_isdst}),
+                      systemTimes[i])
+                << "TZ=" << std::string(name, name + std::wcslen(name)) << " at " << kInstants[i];
+        }
     }
 }
 
