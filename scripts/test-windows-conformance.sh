@@ -60,6 +60,14 @@ exec wine "\$here/malvory.exe" "\$@"
 EOF
 chmod +x "$folder/malvory"
 
+# A faketime that was killed leaves its semaphore and shared memory behind, and a later faketime that gets the
+# same process id cannot start: those of processes that are gone are removed.
+for leftover in /dev/shm/faketime_sem_* /dev/shm/sem.faketime_sem_* /dev/shm/faketime_shm_*; do
+  [ -e "$leftover" ] || continue
+  pid=${leftover##*_}
+  [ -d "/proc/$pid" ] || rm -f "$leftover"
+done
+
 status=0
 MALVORY_BIN="$folder/malvory" "$suite/run.sh" console "$@" >"$folder/results.txt" 2>&1 || status=$?
 cat "$folder/results.txt"
