@@ -37,41 +37,41 @@ std::uint64_t RankWord(std::wstring_view key, size_t depth)
     return UnitRank(key, depth) << 42 | UnitRank(key, depth + 1) << 21 | UnitRank(key, depth + 2);
 }
 
-// Definitions of one phrase in file order: keys are appended as they come, so the earlier has the lower offset.
-bool DefinedEarlier(const AliasTable::Entry& a, const AliasTable::Entry& b) { return a.key < b.key; }
-
-// Orders by key in UTF-16 order, equal keys by definition. A three-way radix quicksort on three units at a time:
-// keys share long prefixes ("программа1", "программа2", ...), and it reads each stretch of a shared prefix once
-// per partition, from a word cached beside the entry, instead of once per comparison from the text. An explicit
-// stack keeps a hostile configuration from exhausting the real one.
+// Orders by key in UTF-16 order, equal keys in the order they were added. A three-way radix quicksort on three
+// units at a time: keys share long prefixes ("программа1", "программа2", ...), and it reads each stretch of a
+// shared prefix once per partition, from a word cached beside the entry's index, instead of once per comparison
+// from the text. An explicit stack keeps a hostile configuration from exhausting the real one.
 void SortEntries(const std::vector<wchar_t>& text, std::vector<AliasTable::Entry>& entries)
 {
     using Entry = AliasTable::Entry;
+    // Sixteen bytes: the partitions move these, not the entries.
     struct Item {
         std::uint64_t word;
-        Entry entry;
+        std::uint32_t index;
     };
-    const auto key = [&text](const Entry& entry) {
+    const auto key = [&](const Item& item) {
+        const Entry& entry = entries[item.index];
         return std::wstring_view(text.data() + entry.key, entry.keyLength);
     };
-    std::vector<Item> items;
-    items.reserve(entries.size());
-    for (const Entry& entry : entries)
-        items.push_back({RankWord(key(entry), 0), entry});
+    std::vector<Item> items(entries.size());
+    for (std::uint32_t i = 0; i < items.size(); ++i) {
+        items[i].index = i;
+        items[i].word = RankWord(key(items[i]), 0);
+    }
 
     // Past the cached word the keys are compared unit by unit; only short ranges get there.
     const auto lessFrom = [&key](const Item& a, const Item& b, size_t depth) {
         if (a.word != b.word)
             return a.word < b.word;
-        const std::wstring_view left = key(a.entry);
-        const std::wstring_view right = key(b.entry);
+        const std::wstring_view left = key(a);
+        const std::wstring_view right = key(b);
         for (size_t at = depth + kUnitsPerWord;; ++at) {
             const std::uint64_t l = UnitRank(left, at);
             const std::uint64_t r = UnitRank(right, at);
             if (l != r)
                 return l < r;
             if (l == 0)
-                return DefinedEarlier(a.entry, b.entry);
+                return a.index < b.index;
         }
     };
     struct Range {
@@ -97,30 +97,37 @@ void SortEntries(const std::vector<wchar_t>& text, std::vector<AliasTable::Entry
         const std::uint64_t b = first[(last - first) / 2].word;
         const std::uint64_t c = last[-1].word;
         const std::uint64_t pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
-        // [first, lower) below the pivot, [lower, upper) equal to it, [upper, last) above it.
+        // [first, lower) below the pivot, [lower, i) equal to it, [upper, last) above it.
         Item* lower = first;
         Item* upper = last;
         for (Item* i = first; i < upper;) {
-            if (i->word < pivot)
-                std::swap(*lower++, *i++);
-            else if (i->word > pivot)
-                std::swap(*i, *--upper);
-            else
+            if (i->word < pivot) {
+                if (lower != i)
+                    std::swap(*lower, *i);
+                ++lower;
                 ++i;
+            } else if (i->word > pivot) {
+                std::swap(*i, *--upper);
+            } else {
+                ++i;
+            }
         }
         pending.push_back({first, lower, depth});
         pending.push_back({upper, last, depth});
         // A word that ends in a zero rank holds the end of the key: the keys of the range are equal.
         if ((pivot & 0x1FFFFF) == 0) {
-            std::sort(lower, upper, [](const Item& x, const Item& y) { return DefinedEarlier(x.entry, y.entry); });
+            std::sort(lower, upper, [](const Item& x, const Item& y) { return x.index < y.index; });
         } else {
             for (Item* i = lower; i < upper; ++i)
-                i->word = RankWord(key(i->entry), depth + kUnitsPerWord);
+                i->word = RankWord(key(*i), depth + kUnitsPerWord);
             pending.push_back({lower, upper, depth + kUnitsPerWord});
         }
     }
-    for (size_t i = 0; i < items.size(); ++i)
-        entries[i] = items[i].entry;
+    std::vector<Entry> sorted;
+    sorted.reserve(entries.size());
+    for (const Item& item : items)
+        sorted.push_back(entries[item.index]);
+    entries = std::move(sorted);
 }
 
 } // namespace
