@@ -1,19 +1,14 @@
 #include "config/AliasTable.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <type_traits>
 #include <utility>
 
 namespace malvory {
 
 namespace {
-
-std::uint32_t Append(std::vector<wchar_t>& text, std::wstring_view part)
-{
-    const auto at = static_cast<std::uint32_t>(text.size());
-    text.insert(text.end(), part.begin(), part.end());
-    return at;
-}
 
 // A key's unit as its rank in UTF-16 order, 0 past the end; 21 bits. With 32-bit units a character above
 // U+FFFF is one unit, which UTF-16 writes as a pair (0xD800-0xDFFF), before U+E000-U+FFFF.
@@ -41,7 +36,7 @@ std::uint64_t RankWord(std::wstring_view key, size_t depth)
 // units at a time: keys share long prefixes ("программа1", "программа2", ...), and it reads each stretch of a
 // shared prefix once per partition, from a word cached beside the entry's index, instead of once per comparison
 // from the text. An explicit stack keeps a hostile configuration from exhausting the real one.
-void SortEntries(const std::vector<wchar_t>& text, std::vector<AliasTable::Entry>& entries)
+void SortEntries(const AliasTable::TextBlock& text, std::vector<AliasTable::Entry>& entries)
 {
     using Entry = AliasTable::Entry;
     // Sixteen bytes: the partitions move these, not the entries.
@@ -132,17 +127,66 @@ void SortEntries(const std::vector<wchar_t>& text, std::vector<AliasTable::Entry
 
 } // namespace
 
+AliasTable::TextBlock::~TextBlock()
+{
+    std::free(m_data);
+}
+
+void AliasTable::TextBlock::Swap(TextBlock& other) noexcept
+{
+    std::swap(m_data, other.m_data);
+    std::swap(m_size, other.m_size);
+    std::swap(m_capacity, other.m_capacity);
+}
+
+void AliasTable::TextBlock::Resize(size_t capacity)
+{
+    if (capacity == 0) {
+        std::free(m_data);
+        m_data = nullptr;
+        m_capacity = 0;
+        return;
+    }
+    auto* grown = static_cast<wchar_t*>(std::realloc(m_data, capacity * sizeof(wchar_t)));
+    if (!grown)
+        throw std::bad_alloc();
+    m_data = grown;
+    m_capacity = capacity;
+}
+
+void AliasTable::TextBlock::Reserve(size_t extra)
+{
+    if (m_capacity - m_size < extra)
+        Resize(std::max(m_size + extra, m_capacity + m_capacity / 8));
+}
+
+std::uint32_t AliasTable::TextBlock::Append(std::wstring_view part)
+{
+    if (m_capacity - m_size < part.size())
+        Resize(std::max({m_size + part.size(), m_capacity * 2, size_t{256}}));
+    const auto at = static_cast<std::uint32_t>(m_size);
+    std::copy(part.begin(), part.end(), m_data + m_size);
+    m_size += part.size();
+    return at;
+}
+
+void AliasTable::TextBlock::ShrinkToFit()
+{
+    if (m_size < m_capacity)
+        Resize(m_size);
+}
+
 void AliasTable::Builder::Add(std::wstring_view phrase, std::wstring_view target)
 {
     Entry entry;
     entry.keyLength = static_cast<std::uint32_t>(phrase.size());
     entry.targetLength = static_cast<std::uint32_t>(target.size());
-    entry.key = Append(m_storage.text, phrase);
+    entry.key = m_storage.text.Append(phrase);
     const std::wstring_view last(m_storage.text.data() + m_lastTarget, m_lastTargetLength);
     if (!m_storage.entries.empty() && target == last) {
         entry.target = m_lastTarget;
     } else {
-        entry.target = Append(m_storage.text, target);
+        entry.target = m_storage.text.Append(target);
         m_lastTarget = entry.target;
         m_lastTargetLength = entry.targetLength;
     }
@@ -151,7 +195,7 @@ void AliasTable::Builder::Add(std::wstring_view phrase, std::wstring_view target
 
 AliasTable::Storage AliasTable::Builder::Finish()
 {
-    std::vector<wchar_t>& text = m_storage.text;
+    TextBlock& text = m_storage.text;
     std::vector<Entry>& entries = m_storage.entries;
     const auto key = [&text](const Entry& entry) {
         return std::wstring_view(text.data() + entry.key, entry.keyLength);
@@ -160,7 +204,7 @@ AliasTable::Storage AliasTable::Builder::Finish()
     entries.erase(std::unique(entries.begin(), entries.end(),
                               [&](const Entry& a, const Entry& b) { return key(a) == key(b); }),
                   entries.end());
-    text.shrink_to_fit();
+    text.ShrinkToFit();
     entries.shrink_to_fit();
     m_lastTarget = m_lastTargetLength = 0;
     return std::exchange(m_storage, Storage());
@@ -180,16 +224,16 @@ bool AliasTable::Insert(std::wstring_view phrase, std::wstring_view target)
     if (at != m_storage.entries.end() && Key(*at) == phrase)
         return false;
     const auto index = at - m_storage.entries.begin();
-    std::vector<wchar_t>& text = m_storage.text;
+    TextBlock& text = m_storage.text;
     std::vector<Entry>& entries = m_storage.entries;
     // Learned commands come one at a time: grow by an eighth, not by the whole table again.
-    text.reserve(std::max(text.size() + phrase.size() + target.size(), text.size() + text.size() / 8));
+    text.Reserve(phrase.size() + target.size());
     entries.reserve(std::max(entries.size() + 1, entries.size() + entries.size() / 8));
     Entry entry;
     entry.keyLength = static_cast<std::uint32_t>(phrase.size());
     entry.targetLength = static_cast<std::uint32_t>(target.size());
-    entry.key = Append(text, phrase);
-    entry.target = Append(text, target);
+    entry.key = text.Append(phrase);
+    entry.target = text.Append(target);
     entries.insert(entries.begin() + index, entry);
     return true;
 }

@@ -24,9 +24,40 @@ public:
         std::uint32_t target = 0;
         std::uint32_t targetLength = 0;
     };
+    // Characters in one block that grows and shrinks with realloc: a large block moves by remapping its pages
+    // rather than copying them, and gives back its unused end in place.
+    class TextBlock {
+    public:
+        TextBlock() = default;
+        TextBlock(TextBlock&& other) noexcept { Swap(other); }
+        TextBlock& operator=(TextBlock&& other) noexcept
+        {
+            TextBlock taken(std::move(other));
+            Swap(taken);
+            return *this;
+        }
+        ~TextBlock();
+
+        const wchar_t* data() const { return m_data; }
+        size_t size() const { return m_size; }
+        // Returns where the part begins.
+        std::uint32_t Append(std::wstring_view part);
+        // Room for `extra` more characters, growing by at least an eighth.
+        void Reserve(size_t extra);
+        void ShrinkToFit();
+
+    private:
+        void Resize(size_t capacity);
+        void Swap(TextBlock& other) noexcept;
+
+        wchar_t* m_data = nullptr;
+        size_t m_size = 0;
+        size_t m_capacity = 0;
+    };
+
     // The contents of a table: the characters and the entries sorted by phrase, each phrase once.
     struct Storage {
-        std::vector<wchar_t> text;
+        TextBlock text;
         std::vector<Entry> entries;
     };
 
