@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 #include <filesystem>
@@ -96,21 +97,32 @@ ConfigFolder& Folder()
     return folder;
 }
 
+size_t ReadAndDecodeOnce()
+{
+    size_t characters = 0;
+    for (const auto& path : Folder().files) {
+        auto content = DiskFiles().Read(DecodeUtf8(path.string()));
+        characters += DecodeUtf8(*content).size();
+    }
+    return characters;
+}
+
 void BM_LoadFloorReadAndDecode(benchmark::State& state)
 {
     Folder();
     const PageFaults faults;
-    for (auto _ : state) {
-        size_t characters = 0;
-        for (const auto& path : Folder().files) {
-            auto content = DiskFiles().Read(DecodeUtf8(path.string()));
-            characters += DecodeUtf8(*content).size();
-        }
-        benchmark::DoNotOptimize(characters);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadAndDecodeOnce());
     faults.Report(state);
 }
-BENCHMARK(BM_LoadFloorReadAndDecode)->Unit(benchmark::kMicrosecond);
+// The least time of the repetitions: on a shared machine the floor's own time moves by a factor of two, and the
+// least is the least disturbed.
+double Least(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
+BENCHMARK(BM_LoadFloorReadAndDecode)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
 
 void BM_LoadConfiguration10k(benchmark::State& state)
 {
@@ -124,7 +136,7 @@ void BM_LoadConfiguration10k(benchmark::State& state)
     faults.Report(state);
     state.counters["runAliases"] = static_cast<double>(settings.runTargets.Size());
 }
-BENCHMARK(BM_LoadConfiguration10k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadConfiguration10k)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
 
 // Sorting a load's aliases into a table: the phrases of the 10,000-entry configuration, in file order.
 void BM_BuildAliasTable10k(benchmark::State& state)
@@ -218,15 +230,37 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        // With repetitions the ratio is of the least times where a benchmark computes them, else of the medians:
+        // this shared machine moves single runs by a third.
         for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.error_occurred)
+                continue;
+            const double time = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
+                least[run.run_name.str()] = time;
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.str()] = time;
+            else if (run.run_type == Run::RT_Iteration)
+                times[run.run_name.str()] = time;
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
+    // The time of each benchmark: the least or the median of its repetitions where there are any.
+    double TimeOf(const std::string& name) const
+    {
+        if (const auto found = least.find(name); found != least.end())
+            return found->second;
+        const auto median = medians.find(name);
+        if (median != medians.end())
+            return median->second;
+        const auto time = times.find(name);
+        return time == times.end() ? 0 : time->second;
+    }
+
     std::map<std::string, double> times;
+    std::map<std::string, double> medians;
+    std::map<std::string, double> least;
 };
 
 } // namespace
@@ -244,10 +278,10 @@ int main(int argc, char** argv)
         {"BM_SuggestCompletion100k", "BM_CompletionFloorMapRangeWalk"},
     };
     for (const auto& [measured, floor] : ratios) {
-        const auto a = reporter.times.find(measured);
-        const auto b = reporter.times.find(floor);
-        if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-            std::printf("%s / %s = %.2fx\n", measured, floor, a->second / b->second);
+        const double a = reporter.TimeOf(measured);
+        const double b = reporter.TimeOf(floor);
+        if (a > 0 && b > 0)
+            std::printf("%s / %s = %.2fx\n", measured, floor, a / b);
     }
     benchmark::Shutdown();
     return 0;
