@@ -50,8 +50,41 @@ int DayOfYear(const SYSTEMTIME& date)
     return kDaysBefore[date.wMonth - 1] + date.wDay - 1 + (leap && date.wMonth > 2 ? 1 : 0);
 }
 
+// Whether TZ holds a zone name the runtime would misread; the system's zone stands in for it.
+bool ZoneNameInTz()
+{
+    const wchar_t* rule = _wgetenv(L"TZ");
+    return rule != nullptr && *rule != L'\0' && !IsRuntimeZoneRule(rule);
+}
+
+// "+hhmm" or "-hhmm".
+std::wstring OffsetText(long aheadMinutes)
+{
+    const long minutes = aheadMinutes < 0 ? -aheadMinutes : aheadMinutes;
+    const auto digit = [](long value) { return static_cast<wchar_t>(L'0' + value % 10); };
+    return std::wstring{aheadMinutes < 0 ? L'-' : L'+', digit(minutes / 600), digit(minutes / 60),
+                        digit(minutes % 60 / 10), digit(minutes % 10)};
+}
+
+// "%z" as C99 has it, the offset from UTC, which this runtime would write as the zone's name; and "%Z" of the
+// system's zone where the runtime would write its misreading of a zone name in TZ.
+std::optional<std::wstring> ZoneConversion(wchar_t letter, const std::tm& fields)
+{
+    const bool summer = fields.tm_isdst > 0;
+    if (!ZoneNameInTz()) {
+        // The runtime's reading of TZ, or of the system's zone when TZ is not set.
+        _tzset();
+        return OffsetText(-(_timezone + (summer ? _dstbias : 0)) / 60);
+    }
+    TIME_ZONE_INFORMATION zone{};
+    if (GetTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID)
+        return std::nullopt;
+    if (letter == L'Z')
+        return std::wstring(summer ? zone.DaylightName : zone.StandardName);
+    return OffsetText(-(zone.Bias + (summer ? zone.DaylightBias : zone.StandardBias)));
+}
+
 // The instant in the zone the system is set to, as Windows converts it.
-// FIXME: "%Z" and "%z" still write the runtime's reading of TZ.
 std::optional<std::tm> SystemZoneTime(std::time_t instant)
 {
     // FILETIME counts 100-nanosecond steps from 1601.
@@ -92,8 +125,7 @@ std::optional<std::tm> SystemZoneTime(std::time_t instant)
 
 std::optional<std::tm> LocalTime(std::time_t instant)
 {
-    const wchar_t* rule = _wgetenv(L"TZ");
-    if (rule != nullptr && *rule != L'\0' && !IsRuntimeZoneRule(rule))
+    if (ZoneNameInTz())
         return SystemZoneTime(instant);
     // The C runtime reads TZ (or the system's zone) only in _tzset.
     _tzset();
@@ -108,6 +140,9 @@ std::optional<std::wstring> FormatTimeInCLocale(std::wstring_view conversion, co
     static const _locale_t cLocale = _create_locale(LC_ALL, "C");
     if (cLocale == nullptr || !IsRuntimeConversion(conversion))
         return std::nullopt;
+    const wchar_t letter = conversion.back();
+    if (letter == L'z' || (letter == L'Z' && ZoneNameInTz()))
+        return ZoneConversion(letter, fields);
     // A leading sentinel makes every result non-empty, so that 0 means only "buffer too small".
     std::wstring format = L"#";
     format.append(conversion);

@@ -53,10 +53,11 @@ TEST(WindowsLocalTimeTest, TheZoneIsReadAfreshAtEveryCall)
 // Wine (and MSYS or Cygwin) pass a POSIX zone name on in TZ; the runtime would read it as UTC with American
 // summer time. Such a TZ is set aside for the system's zone, the one an unset TZ gives. The tests run under
 // TZ=Asia/Tokyo (CMakePresets.json), so that the system's zone is not UTC and the fault shows.
+// Winter; the American summer but not the European; the summer everywhere north (2017).
+constexpr std::array<std::time_t, 3> kInstants{1484568000, 1490011200, 1499688000};
+
 TEST(WindowsLocalTimeTest, APosixZoneNameGivesTheSystemsZone)
 {
-    // Winter; the American summer but not the European; the summer everywhere north (2017).
-    constexpr std::array<std::time_t, 3> kInstants{1484568000, 1490011200, 1499688000};
     std::vector<std::array<int, 6>> systemTimes;
     {
         const ScopedTimeZone unset(L"");
@@ -76,6 +77,50 @@ TEST(WindowsLocalTimeTest, APosixZoneNameGivesTheSystemsZone)
             EXPECT_EQ((std::array{local->tm_year, local->tm_yday, local->tm_wday, local->tm_hour,
                                   local->tm_min, local->tm_isdst}),
                       systemTimes[i])
+                << "TZ=" << std::string(name, name + std::wcslen(name)) << " at " << kInstants[i];
+        }
+    }
+}
+
+// "%z" is the offset from UTC, as C99 and glibc write it (the runtime would write the zone's name), and with a
+// POSIX zone name in TZ the offset and the name are the system's zone's, as with no TZ at all.
+TEST(WindowsLocalTimeTest, TheZoneConversionsWriteTheOffsetAndTheSystemsZone)
+{
+    const std::time_t winter = kInstants[0];
+    const std::time_t summer = kInstants[2];
+    struct Case {
+        const wchar_t* rule;
+        std::time_t instant;
+        const wchar_t* offset;
+    };
+    for (const Case& c : {Case{L"UTC0", winter, L"+0000"}, Case{L"MSK-3", winter, L"+0300"},
+                          Case{L"EST5EDT", winter, L"-0500"}, Case{L"EST5EDT", summer, L"-0400"},
+                          Case{L"IST-5:30", summer, L"+0530"}}) {
+        const ScopedTimeZone zone(c.rule);
+        const auto local = LocalTime(c.instant);
+        ASSERT_TRUE(local.has_value());
+        EXPECT_EQ(FormatTimeInCLocale(L"%z", *local), std::wstring(c.offset))
+            << "TZ=" << std::string(c.rule, c.rule + std::wcslen(c.rule)) << " at " << c.instant;
+    }
+
+    std::vector<std::array<std::optional<std::wstring>, 2>> systemZone;
+    {
+        const ScopedTimeZone unset(L"");
+        for (const std::time_t instant : kInstants) {
+            const auto local = LocalTime(instant);
+            ASSERT_TRUE(local.has_value());
+            systemZone.push_back({FormatTimeInCLocale(L"%z", *local), FormatTimeInCLocale(L"%Z", *local)});
+            // The tests' system zone is Tokyo's, which keeps no summer time.
+            EXPECT_EQ(systemZone.back()[0], L"+0900");
+        }
+    }
+    for (const wchar_t* name : {L"Europe/Berlin", L":America/New_York"}) {
+        const ScopedTimeZone zone(name);
+        for (std::size_t i = 0; i < kInstants.size(); ++i) {
+            const auto local = LocalTime(kInstants[i]);
+            ASSERT_TRUE(local.has_value());
+            EXPECT_EQ((std::array{FormatTimeInCLocale(L"%z", *local), FormatTimeInCLocale(L"%Z", *local)}),
+                      systemZone[i])
                 << "TZ=" << std::string(name, name + std::wcslen(name)) << " at " << kInstants[i];
         }
     }
