@@ -34,24 +34,19 @@ Result<std::unique_ptr<Window>> Window::Create(const WindowOptions& options, Win
 }
 
 NullWindow::NullWindow(const WindowOptions& options, WindowEvents& events)
-    : m_events(events), m_style(options.style), m_instance(options.instance),
-      m_parent(static_cast<NullWindow*>(options.parent)), m_text(options.text), m_rect(options.rect),
+    : WindowTree(static_cast<NullWindow*>(options.parent)), m_events(events), m_style(options.style),
+      m_instance(options.instance), m_text(options.text), m_rect(options.rect),
       m_takesMouse(options.takesMouse), m_cursor(options.cursor)
 {
     Registry().push_back(this);
     if (m_style == WindowStyle::Child)
-        m_parent->m_children.push_back(this);
+        JoinParent();
 }
 
 NullWindow::~NullWindow()
 {
     NullHotKeys::Forget(*this);
-    if (NullWindow* top = TopLevel(); top && top != this && top->m_focusChild == this)
-        top->m_focusChild = nullptr;
-    for (NullWindow* child : m_children)
-        child->m_parent = nullptr;
-    if (m_parent)
-        std::erase(m_parent->m_children, this);
+    LeaveTree();
     std::erase(Registry(), this);
 }
 
@@ -75,19 +70,6 @@ void NullWindow::PaintInvalidWindows()
     for (NullWindow* window : windows)
         if (IsAlive(window) && window->m_invalid)
             window->Paint();
-}
-
-NullWindow* NullWindow::TopLevel()
-{
-    NullWindow* window = this;
-    while (window && window->m_style == WindowStyle::Child)
-        window = window->m_parent;
-    return window;
-}
-
-const NullWindow* NullWindow::TopLevel() const
-{
-    return const_cast<NullWindow*>(this)->TopLevel();
 }
 
 void NullWindow::SetText(const std::wstring& text)
@@ -172,20 +154,7 @@ void NullWindow::Paint()
     if (!IsShowable())
         return;
     NullPainter painter;
-    if (m_style == WindowStyle::Child) {
-        // A child shows its ancestors' backgrounds where it does not draw.
-        std::vector<NullWindow*> ancestors;
-        for (NullWindow* a = m_parent; a; a = a->m_style == WindowStyle::Child ? a->m_parent : nullptr)
-            ancestors.push_back(a);
-        Point offset{m_rect.left, m_rect.top};
-        for (NullWindow* a : ancestors) {
-            painter.SetOrigin({-offset.x, -offset.y});
-            a->m_events.OnEraseBackground(painter);
-            if (a->m_style == WindowStyle::Child)
-                offset = {offset.x + a->m_rect.left, offset.y + a->m_rect.top};
-        }
-        painter.SetOrigin({0, 0});
-    }
+    PaintAncestorBackgrounds(painter);
     m_events.OnEraseBackground(painter);
     m_events.OnPaint(painter);
     ++m_paints;
@@ -203,23 +172,12 @@ std::vector<std::wstring> NullWindow::PaintedTexts() const
 
 void NullWindow::SetFocus()
 {
-    NullWindow* top = TopLevel();
-    if (!top)
-        return;
-    NullWindow* previous = top->m_focusChild;
-    top->m_focusChild = this == top ? nullptr : this;
-    if (previous != top->m_focusChild) {
-        if (previous)
-            previous->m_events.OnFocusChanged(false);
-        if (top->m_focusChild)
-            m_events.OnFocusChanged(true);
-    }
+    TellFocus(TakeFocus());
 }
 
 bool NullWindow::HasFocus() const
 {
-    const NullWindow* top = TopLevel();
-    return top && (top == this || top->m_focusChild == this);
+    return IsFocused();
 }
 
 void NullWindow::BeginMoveDrag(Point screen)
@@ -292,23 +250,15 @@ void NullWindow::Click()
         ReleaseMouse(centre);
 }
 
-WindowEvents& NullWindow::KeyTarget()
-{
-    NullWindow* top = TopLevel();
-    if (top && top->m_focusChild)
-        return top->m_focusChild->m_events;
-    return top ? top->m_events : m_events;
-}
-
 void NullWindow::PressKey(Key key, unsigned modifiers)
 {
-    KeyTarget().OnKeyDown({key, modifiers});
+    KeyTarget().Events().OnKeyDown({key, modifiers});
 }
 
 void NullWindow::Type(std::wstring_view characters)
 {
     for (wchar_t character : characters)
-        KeyTarget().OnChar(character);
+        KeyTarget().Events().OnChar(character);
 }
 
 void NullWindow::RequestClose()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Window.h"
+#include "platform/WindowTree.h"
 #include "platform/null/NullPainter.h"
 
 #include <optional>
@@ -12,7 +13,7 @@ namespace malvory {
 
 // A window that exists only in memory. It keeps what was done to it, paints into a recording painter when it
 // is shown and updated, and takes input from the test as the window system would deliver it.
-class NullWindow final : public Window {
+class NullWindow final : public Window, public WindowTree<NullWindow> {
 public:
     NullWindow(const WindowOptions& options, WindowEvents& events);
     ~NullWindow() override;
@@ -43,6 +44,9 @@ public:
     void SetCursor(PointerShape cursor) override { m_cursor = cursor; }
     void BeginMoveDrag(Point screen) override;
     void SetIcon(const Image& icon) override;
+
+    bool IsChildWindow() const { return m_style == WindowStyle::Child; }
+    WindowEvents& Events() const { return m_events; }
 
     // What was done to it.
     WindowStyle Style() const { return m_style; }
@@ -82,18 +86,13 @@ public:
     void Restore();
 
 private:
-    NullWindow* TopLevel();
-    const NullWindow* TopLevel() const;
     bool IsShowable() const { return m_shown && !m_minimised && !m_rect.IsEmpty(); }
     MouseEvent MouseAt(Point position, MouseButton button, int clickCount) const;
-    WindowEvents& KeyTarget();
     void Paint();
 
     WindowEvents& m_events;
     WindowStyle m_style;
     std::string m_instance;
-    NullWindow* m_parent;
-    std::vector<NullWindow*> m_children;
     std::wstring m_text;
     Rect m_rect;
     bool m_takesMouse;
@@ -106,7 +105,6 @@ private:
     int m_activations = 0;
     int m_paints = 0;
     std::optional<Point> m_moveDragStart;
-    NullWindow* m_focusChild = nullptr;
     std::vector<PaintCall> m_lastPaint;
 };
 

@@ -225,7 +225,7 @@ void Win32TextField::Paint(HWND hwnd)
     GetClientRect(hwnd, &client);
     if (target && client.right > 0 && client.bottom > 0) {
         Win32Painter painter(target, client.right, client.bottom);
-        m_window.PaintAncestors(painter);
+        m_window.PaintAncestorBackgrounds(painter);
         // Given a device context, the EDIT draws into it whole and leaves the paint to us.
         CallEdit(hwnd, WM_PAINT, reinterpret_cast<WPARAM>(painter.Context()), 0);
         painter.CopyTo(target);

@@ -99,15 +99,15 @@ HWND Win32HandleOf(const Window& window)
 }
 
 Win32Window::Win32Window(const WindowOptions& options, WindowEvents& events)
-    : m_events(events), m_style(options.style), m_instance(options.instance),
-      m_parent(static_cast<Win32Window*>(options.parent)), m_text(options.text), m_rect(options.rect),
+    : WindowTree(static_cast<Win32Window*>(options.parent)), m_events(events), m_style(options.style),
+      m_instance(options.instance), m_text(options.text), m_rect(options.rect),
       m_takesMouse(options.takesMouse), m_cursor(options.cursor), m_fieldEvents(options.fieldEvents)
 {
 }
 
 bool Win32Window::Build()
 {
-    const bool child = IsChild();
+    const bool child = IsChildWindow();
     const bool field = m_style == WindowStyle::TextField;
     if ((child && !m_parent) || (field && !m_fieldEvents))
         return false;
@@ -124,7 +124,7 @@ bool Win32Window::Build()
     if (!m_hwnd)
         return false;
     if (child) {
-        m_parent->m_children.push_back(this);
+        JoinParent();
         // The system puts a new control beneath its older siblings; X stacks it above them, and where
         // controls overlap (the prompt and its marker) the newer one must show, as it does there.
         SetWindowPos(m_hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -137,12 +137,7 @@ bool Win32Window::Build()
 Win32Window::~Win32Window()
 {
     Win32ForgetHotKeys(*this);
-    if (Win32Window* top = TopLevel(); top && top != this && top->m_focusChild == this)
-        top->m_focusChild = nullptr;
-    for (Win32Window* c : m_children)
-        c->m_parent = nullptr;
-    if (m_parent)
-        std::erase(m_parent->m_children, this);
+    LeaveTree();
     // A window whose native window went with its parent's or owner's has nothing left to destroy.
     if (m_hwnd) {
         ForgetInstance(m_hwnd);
@@ -153,13 +148,6 @@ Win32Window::~Win32Window()
         DestroyIcon(m_icon);
 }
 
-Win32Window* Win32Window::TopLevel()
-{
-    Win32Window* w = this;
-    while (w && w->IsChild())
-        w = w->m_parent;
-    return w;
-}
 
 RECT Win32Window::OuterRect(Rect client) const
 {
@@ -262,7 +250,7 @@ void Win32Window::Paint()
     GetClientRect(m_hwnd, &client);
     if (target && client.right > 0 && client.bottom > 0) {
         Win32Painter painter(target, client.right, client.bottom);
-        PaintAncestors(painter);
+        PaintAncestorBackgrounds(painter);
         m_events.OnEraseBackground(painter);
         m_events.OnPaint(painter);
         painter.CopyTo(target);
@@ -270,62 +258,30 @@ void Win32Window::Paint()
     EndPaint(m_hwnd, &paint);
 }
 
-void Win32Window::PaintAncestors(Win32Painter& painter)
-{
-    if (!IsChild())
-        return;
-    std::vector<Win32Window*> ancestors;
-    for (Win32Window* a = m_parent; a; a = a->IsChild() ? a->m_parent : nullptr)
-        ancestors.push_back(a);
-    Point offset{m_rect.left, m_rect.top};
-    for (Win32Window* a : ancestors) {
-        painter.SetOrigin({-offset.x, -offset.y});
-        a->m_events.OnEraseBackground(painter);
-        if (a->IsChild())
-            offset = {offset.x + a->m_rect.left, offset.y + a->m_rect.top};
-    }
-    painter.SetOrigin({0, 0});
-}
-
 void Win32Window::SetFocus()
 {
     Win32Window* top = TopLevel();
     if (!top)
         return;
-    Win32Window* previous = top->m_focusChild;
-    top->m_focusChild = this == top ? nullptr : this;
+    const FocusMove move = TakeFocus();
     if (IsWindowVisible(top->m_hwnd)) {
         if (GetForegroundWindow() != top->m_hwnd)
             SetForegroundWindow(top->m_hwnd);
         ::SetFocus(m_hwnd);
     }
     // A top-level that is not shown yet passes the focus on when it is activated (WM_SETFOCUS).
-    if (previous != top->m_focusChild) {
-        if (previous)
-            previous->m_events.OnFocusChanged(false);
-        if (top->m_focusChild)
-            m_events.OnFocusChanged(true);
-    }
+    TellFocus(move);
 }
 
 void Win32Window::NoteSystemFocus()
 {
-    Win32Window* top = TopLevel();
-    if (!top || top == this || top->m_focusChild == this)
-        return;
-    Win32Window* previous = top->m_focusChild;
-    top->m_focusChild = this;
-    if (previous)
-        previous->m_events.OnFocusChanged(false);
-    m_events.OnFocusChanged(true);
+    if (TopLevel() != this)
+        TellFocus(TakeFocus());
 }
 
 bool Win32Window::HasFocus() const
 {
-    const Win32Window* w = this;
-    while (w && w->IsChild())
-        w = w->m_parent;
-    return w && (w == this || w->m_focusChild == this);
+    return IsFocused();
 }
 
 void Win32Window::SetCursor(PointerShape cursor)
@@ -376,14 +332,6 @@ void Win32Window::SetIcon(const Image& icon)
     if (m_icon)
         DestroyIcon(m_icon);
     m_icon = created;
-}
-
-Win32Window& Win32Window::KeyTarget()
-{
-    Win32Window* top = TopLevel();
-    if (!top)
-        return *this;
-    return top->m_focusChild ? *top->m_focusChild : *top;
 }
 
 void Win32Window::HandleMouse(UINT message, WPARAM, LPARAM lParam)
@@ -444,7 +392,7 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         Paint();
         return 0;
     case WM_NCHITTEST:
-        if (IsChild() && !m_takesMouse)
+        if (IsChildWindow() && !m_takesMouse)
             return HTTRANSPARENT;  // the press goes to the parent beneath
         break;
     case WM_SETCURSOR:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Window.h"
+#include "platform/WindowTree.h"
 #include "platform/win32/Win32Connection.h"
 
 #include <memory>
@@ -11,7 +12,7 @@ namespace malvory {
 class Win32Painter;
 class Win32TextField;
 
-class Win32Window final : public Window {
+class Win32Window final : public Window, public WindowTree<Win32Window> {
 public:
     Win32Window(const WindowOptions& options, WindowEvents& events);
     ~Win32Window() override;
@@ -40,8 +41,8 @@ public:
 
     HWND Handle() const { return m_hwnd; }
     WindowEvents& Events() const { return m_events; }
-    bool IsChild() const { return m_style == WindowStyle::Child || m_style == WindowStyle::TextField; }
-    bool IsTopLevel() const { return !IsChild(); }
+    bool IsChildWindow() const { return m_style == WindowStyle::Child || m_style == WindowStyle::TextField; }
+    bool IsTopLevel() const { return !IsChildWindow(); }
     // Called by the window procedure from the first message of the native window on.
     void Attach(HWND hwnd) { m_hwnd = hwnd; }
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -50,26 +51,20 @@ private:
     // The text field handles its native window's messages and reaches into the window's state.
     friend class Win32TextField;
 
-    Win32Window* TopLevel();
     bool IsShowable() const { return m_shown && !m_rect.IsEmpty(); }
     void UpdateVisibility();
     // The native window's outer rectangle for a client rectangle: captioned windows have a frame around it.
     RECT OuterRect(Rect client) const;
     void Paint();
-    // A child shows its ancestors' backgrounds where it does not draw, as under X11.
-    void PaintAncestors(Win32Painter& painter);
     // The system moved the keyboard focus to this control (a press on a native text field); its top-level learns it.
     void NoteSystemFocus();
     Win32Window* ChildOf(HWND hwnd) const;
     void HandleMouse(UINT message, WPARAM wParam, LPARAM lParam);
     void HandlePlacement(const WINDOWPOS& position);
-    Win32Window& KeyTarget();
 
     WindowEvents& m_events;
     WindowStyle m_style;
     std::string m_instance;
-    Win32Window* m_parent;
-    std::vector<Win32Window*> m_children;
     HWND m_hwnd = nullptr;
     std::wstring m_text;
     Rect m_rect;
@@ -77,8 +72,6 @@ private:
     PointerShape m_cursor;
     bool m_shown = false;
     bool m_minimised = false;
-    // A top-level's keyboard focus among its children.
-    Win32Window* m_focusChild = nullptr;
     // Whether the system was asked to report the pointer leaving.
     bool m_trackingLeave = false;
     HICON m_icon = nullptr;

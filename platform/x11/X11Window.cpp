@@ -55,8 +55,8 @@ Result<std::unique_ptr<Window>> Window::Create(const WindowOptions& options, Win
 }
 
 X11Window::X11Window(const WindowOptions& options, WindowEvents& events)
-    : m_events(events), m_style(options.style), m_instance(options.instance),
-      m_parent(static_cast<X11Window*>(options.parent)), m_text(options.text), m_rect(options.rect),
+    : WindowTree(static_cast<X11Window*>(options.parent)), m_events(events), m_style(options.style),
+      m_instance(options.instance), m_text(options.text), m_rect(options.rect),
       m_takesMouse(options.takesMouse), m_cursor(options.cursor)
 {
 }
@@ -87,7 +87,7 @@ bool X11Window::Build()
         return false;
     x.windows[m_xid] = this;
     if (child)
-        m_parent->m_children.push_back(this);
+        JoinParent();
 
     // Every window and control tells tools who it is and what it shows, as the Windows API lets them read.
     XClassHint classHint;
@@ -150,12 +150,7 @@ X11Window::~X11Window()
         return;
     X11Connection& x = X11();
     X11ForgetHotKeys(*this);
-    if (X11Window* top = TopLevel(); top && top != this && top->m_focusChild == this)
-        top->m_focusChild = nullptr;
-    for (X11Window* c : m_children)
-        c->m_parent = nullptr;
-    if (m_parent)
-        std::erase(m_parent->m_children, this);
+    LeaveTree();
     if (m_inputContext)
         XDestroyIC(m_inputContext);
     x.windows.erase(m_xid);
@@ -163,14 +158,6 @@ X11Window::~X11Window()
     if (m_style != WindowStyle::Child || m_parent)
         XDestroyWindow(x.display, m_xid);
     XFlush(x.display);
-}
-
-X11Window* X11Window::TopLevel()
-{
-    X11Window* w = this;
-    while (w && w->m_style == WindowStyle::Child)
-        w = w->m_parent;
-    return w;
 }
 
 void X11Window::SetText(const std::wstring& text)
@@ -342,20 +329,7 @@ void X11Window::Paint()
     if (!m_mapped || m_rect.IsEmpty())
         return;
     X11Painter painter(m_rect.Width(), m_rect.Height());
-    // A child has no background of its own: its parent's shows where it does not draw.
-    if (m_style == WindowStyle::Child) {
-        std::vector<X11Window*> ancestors;
-        for (X11Window* a = m_parent; a; a = a->m_style == WindowStyle::Child ? a->m_parent : nullptr)
-            ancestors.push_back(a);
-        Point offset{m_rect.left, m_rect.top};
-        for (X11Window* a : ancestors) {
-            painter.SetOrigin({-offset.x, -offset.y});
-            a->m_events.OnEraseBackground(painter);
-            if (a->m_style == WindowStyle::Child)
-                offset = {offset.x + a->m_rect.left, offset.y + a->m_rect.top};
-        }
-        painter.SetOrigin({0, 0});
-    }
+    PaintAncestorBackgrounds(painter);
     m_events.OnEraseBackground(painter);
     m_events.OnPaint(painter);
     painter.CopyTo(m_xid);
@@ -363,26 +337,16 @@ void X11Window::Paint()
 
 void X11Window::SetFocus()
 {
-    X11Window* top = TopLevel();
-    if (!top)
+    if (!TopLevel())
         return;
-    X11Window* previous = top->m_focusChild;
-    top->m_focusChild = this == top ? nullptr : this;
+    const FocusMove move = TakeFocus();
     FocusTopLevel();
-    if (previous != top->m_focusChild) {
-        if (previous)
-            previous->m_events.OnFocusChanged(false);
-        if (top->m_focusChild)
-            m_events.OnFocusChanged(true);
-    }
+    TellFocus(move);
 }
 
 bool X11Window::HasFocus() const
 {
-    const X11Window* w = this;
-    while (w && w->m_style == WindowStyle::Child)
-        w = w->m_parent;
-    return w && (w == this || w->m_focusChild == this);
+    return IsFocused();
 }
 
 void X11Window::SetCursor(PointerShape cursor)

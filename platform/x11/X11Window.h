@@ -1,13 +1,14 @@
 #pragma once
 
 #include "platform/Window.h"
+#include "platform/WindowTree.h"
 #include "platform/x11/X11Connection.h"
 
 #include <vector>
 
 namespace malvory {
 
-class X11Window final : public Window {
+class X11Window final : public Window, public WindowTree<X11Window> {
 public:
     X11Window(const WindowOptions& options, WindowEvents& events);
     ~X11Window() override;
@@ -36,7 +37,8 @@ public:
     ::Window Xid() const { return m_xid; }
     WindowEvents& Events() const { return m_events; }
     bool IsDirty() const { return m_dirty; }
-    bool IsTopLevel() const { return m_style != WindowStyle::Child; }
+    bool IsChildWindow() const { return m_style == WindowStyle::Child; }
+    bool IsTopLevel() const { return !IsChildWindow(); }
     void HandleEvent(XEvent& event);
     // The input method came (back) or went: its contexts went with it.
     void CreateInputContext();
@@ -46,7 +48,6 @@ public:
     void Paint();
 
 private:
-    X11Window* TopLevel();
     bool IsShowable() const { return m_shown && !m_rect.IsEmpty(); }
     void UpdateMapping();
     void PublishSizeHints();
@@ -62,8 +63,6 @@ private:
     WindowEvents& m_events;
     WindowStyle m_style;
     std::string m_instance;
-    X11Window* m_parent;
-    std::vector<X11Window*> m_children;
     ::Window m_xid = 0;
     XIC m_inputContext = nullptr;
     long m_eventMask = 0;
@@ -77,8 +76,7 @@ private:
     bool m_dirty = true;
     // Reparented into a window manager's frame.
     bool m_framed = false;
-    // A top-level's keyboard focus among its children, and whether it asked for the X focus before it was mapped.
-    X11Window* m_focusChild = nullptr;
+    // Whether a top-level asked for the X focus before it was mapped.
     bool m_focusOnMap = false;
     // Moving ourselves with the pointer where no window manager does it.
     bool m_selfDrag = false;
