@@ -32,11 +32,11 @@ std::uint64_t RankWord(std::wstring_view key, size_t depth)
     return UnitRank(key, depth) << 42 | UnitRank(key, depth + 1) << 21 | UnitRank(key, depth + 2);
 }
 
-// Orders by key in UTF-16 order, equal keys in the order they were added. A three-way radix quicksort on three
+// Orders by key in UTF-16 order and keeps the first added of equal keys. A three-way radix quicksort on three
 // units at a time: keys share long prefixes ("программа1", "программа2", ...), and it reads each stretch of a
 // shared prefix once per partition, from a word cached beside the entry's index, instead of once per comparison
 // from the text. An explicit stack keeps a hostile configuration from exhausting the real one.
-void SortEntries(const AliasTable::TextBlock& text, std::vector<AliasTable::Entry>& entries)
+void SortUniqueEntries(const AliasTable::TextBlock& text, std::vector<AliasTable::Entry>& entries)
 {
     using Entry = AliasTable::Entry;
     // Sixteen bytes: the partitions move these, not the entries.
@@ -118,10 +118,13 @@ void SortEntries(const AliasTable::TextBlock& text, std::vector<AliasTable::Entr
             pending.push_back({lower, upper, depth + kUnitsPerWord});
         }
     }
+    // Of the definitions of one phrase, now side by side, the first is kept.
     std::vector<Entry> sorted;
     sorted.reserve(entries.size());
-    for (const Item& item : items)
-        sorted.push_back(entries[item.index]);
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i == 0 || key(items[i]) != key(items[i - 1]))
+            sorted.push_back(entries[items[i].index]);
+    }
     entries = std::move(sorted);
 }
 
@@ -195,17 +198,9 @@ void AliasTable::Builder::Add(std::wstring_view phrase, std::wstring_view target
 
 AliasTable::Storage AliasTable::Builder::Finish()
 {
-    TextBlock& text = m_storage.text;
-    std::vector<Entry>& entries = m_storage.entries;
-    const auto key = [&text](const Entry& entry) {
-        return std::wstring_view(text.data() + entry.key, entry.keyLength);
-    };
-    SortEntries(text, entries);
-    entries.erase(std::unique(entries.begin(), entries.end(),
-                              [&](const Entry& a, const Entry& b) { return key(a) == key(b); }),
-                  entries.end());
-    text.ShrinkToFit();
-    entries.shrink_to_fit();
+    SortUniqueEntries(m_storage.text, m_storage.entries);
+    m_storage.text.ShrinkToFit();
+    m_storage.entries.shrink_to_fit();
     m_lastTarget = m_lastTargetLength = 0;
     return std::exchange(m_storage, Storage());
 }

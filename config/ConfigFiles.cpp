@@ -374,22 +374,24 @@ void ReadInto(SettingsStore& settings, std::string_view bytes, const FileSource&
 
 } // namespace
 
-std::vector<std::wstring> ConfigLines::ToStrings() const
-{
-    std::vector<std::wstring> strings;
-    strings.reserve(size());
-    for (size_t i = 0; i < size(); ++i)
-        strings.emplace_back((*this)[i]);
-    return strings;
-}
+namespace {
+
+// Keeps the lines as strings, for the callers that take them all at once.
+class LineCollector final : public ConfigLineSink {
+public:
+    void Line(std::wstring_view line) override { lines.emplace_back(line); }
+    std::vector<std::wstring> lines;
+};
+
+} // namespace
 
 std::vector<std::wstring> ExpandConfigLines(SettingsStore& settings, std::vector<std::wstring> lines,
                                             const FileSource& files)
 {
     const std::vector<std::wstring_view> views(lines.begin(), lines.end());
-    ConfigLines output;
+    LineCollector output;
     ExpandInto(settings, views, files, output);
-    return output.ToStrings();
+    return std::move(output.lines);
 }
 
 void ReadConfigLinesInto(SettingsStore& settings, std::string_view bytes, const FileSource& files,
@@ -398,18 +400,12 @@ void ReadConfigLinesInto(SettingsStore& settings, std::string_view bytes, const 
     ReadInto(settings, bytes, files, path, output);
 }
 
-ConfigLines ReadConfigLines(SettingsStore& settings, std::string_view bytes, const FileSource& files,
-                            const std::wstring& path)
-{
-    ConfigLines output;
-    ReadInto(settings, bytes, files, path, output);
-    return output;
-}
-
 std::vector<std::wstring> ReadConfigFile(SettingsStore& settings, std::string_view bytes,
                                          const FileSource& files, const std::wstring& path)
 {
-    return ReadConfigLines(settings, bytes, files, path).ToStrings();
+    LineCollector output;
+    ReadInto(settings, bytes, files, path, output);
+    return std::move(output.lines);
 }
 
 bool ParseEntryLineInto(std::wstring_view text, EntryView& entry)

@@ -2,7 +2,6 @@
 
 #include "config/FileSource.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,37 +52,11 @@ protected:
     ~ConfigLineSink() = default;
 };
 
-// The logical lines of a load kept end to end in one buffer: ten thousand lines are two allocations rather
-// than ten thousand strings.
-class ConfigLines final : public ConfigLineSink {
-public:
-    void Line(std::wstring_view line) override { Append(line); }
-    size_t size() const { return m_ends.size(); }
-    std::wstring_view operator[](size_t index) const
-    {
-        const size_t begin = index == 0 ? 0 : m_ends[index - 1];
-        return std::wstring_view(m_text).substr(begin, m_ends[index] - begin);
-    }
-    void Append(std::wstring_view line)
-    {
-        m_text.append(line);
-        m_ends.push_back(m_text.size());
-    }
-    std::vector<std::wstring> ToStrings() const;
-
-private:
-    std::wstring m_text;
-    std::vector<size_t> m_ends;
-};
-
 // Expands one file's bytes into logical lines: decode, trim, add the learned-base include to the first file
 // of a load, then ExpandConfigLines. `path` names the file for include-cycle detection (may be empty).
 std::vector<std::wstring> ReadConfigFile(SettingsStore& settings, std::string_view bytes,
                                          const FileSource& files = DiskFiles(), const std::wstring& path = {});
 
-// The same into one buffer.
-ConfigLines ReadConfigLines(SettingsStore& settings, std::string_view bytes, const FileSource& files,
-                            const std::wstring& path);
 // The same, each line handed on as soon as it is complete.
 void ReadConfigLinesInto(SettingsStore& settings, std::string_view bytes, const FileSource& files,
                          const std::wstring& path, ConfigLineSink& output);

@@ -322,24 +322,14 @@ private:
     std::wstring m_folded;
 };
 
-template <typename Lines> void ApplyLines(SettingsStore& settings, const Lines& lines)
-{
-    ApplyingSink sink(settings);
-    for (size_t i = 0; i < lines.size(); ++i)
-        sink.Line(lines[i]);
-    sink.Finish();
-}
-
 } // namespace
 
 void ApplyConfigLines(SettingsStore& settings, const std::vector<std::wstring>& lines)
 {
-    ApplyLines(settings, lines);
-}
-
-void ApplyConfigLines(SettingsStore& settings, const ConfigLines& lines)
-{
-    ApplyLines(settings, lines);
+    ApplyingSink sink(settings);
+    for (const auto& line : lines)
+        sink.Line(line);
+    sink.Finish();
 }
 
 bool LoadConfiguration(SettingsStore& settings, const FileSource& files)

@@ -11,7 +11,6 @@
 namespace malvory {
 
 struct SettingsStore;
-class ConfigLines;
 
 // Reads the main file with its includes and the learned commands and applies them.
 // Returns false, changing nothing, when the main file cannot be opened.
@@ -19,7 +18,6 @@ bool LoadConfiguration(SettingsStore& settings, const FileSource& files = DiskFi
 
 // Applies the entries of logical lines in order; errors in entries are skipped silently.
 void ApplyConfigLines(SettingsStore& settings, const std::vector<std::wstring>& lines);
-void ApplyConfigLines(SettingsStore& settings, const ConfigLines& lines);
 
 // Parses «RGB(r, g, b)» or «#RRGGBB» (spaces allowed where the syntax shows them); nothing when invalid.
 std::optional<Colour> ParseColour(std::wstring_view text);

@@ -7,15 +7,6 @@
 
 namespace malvory {
 
-namespace {
-
-COLORREF RefOf(Colour colour)
-{
-    return RGB(colour.red, colour.green, colour.blue);
-}
-
-} // namespace
-
 Win32Painter::Win32Painter(HDC target, int width, int height)
     : m_width(width), m_height(height), m_memory(CreateCompatibleDC(target)),
       m_bitmap(CreateCompatibleBitmap(target, std::max(1, width), std::max(1, height))),
@@ -53,7 +44,7 @@ void Win32Painter::FillRect(Rect rect, Colour colour)
         return;
     const Rect r = rect.Offset(m_origin.x, m_origin.y);
     const RECT native{r.left, r.top, r.right, r.bottom};
-    SetDCBrushColor(m_memory, RefOf(colour));
+    SetDCBrushColor(m_memory, Win32ColourOf(colour));
     ::FillRect(m_memory, &native, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
@@ -87,7 +78,7 @@ void Win32Painter::DrawTextRun(Point topLeft, std::wstring_view text, const Font
     if (text.empty())
         return;
     SelectObject(m_memory, Win32FontOf(font));
-    SetTextColor(m_memory, RefOf(colour));
+    SetTextColor(m_memory, Win32ColourOf(colour));
     ExtTextOutW(m_memory, topLeft.x + m_origin.x, topLeft.y + m_origin.y, 0, nullptr, text.data(),
                 static_cast<UINT>(text.size()), nullptr);
 }

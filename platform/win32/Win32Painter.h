@@ -41,6 +41,12 @@ private:
     HGDIOBJ m_previousFont;
 };
 
+// The GDI colour of one of ours.
+inline COLORREF Win32ColourOf(Colour colour)
+{
+    return RGB(colour.red, colour.green, colour.blue);
+}
+
 // The GDI font behind a platform font.
 HFONT Win32FontOf(const Font& font);
 

@@ -23,11 +23,6 @@ bool IsCtrlBackspace(UINT message, WPARAM unit)
     return message == WM_CHAR && (unit == 0x7F || (unit == VK_BACK && GetKeyState(VK_CONTROL) < 0));
 }
 
-COLORREF RefOf(Colour colour)
-{
-    return static_cast<COLORREF>(colour.Ref());
-}
-
 LRESULT CALLBACK FieldProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (auto* field = reinterpret_cast<Win32TextField*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
@@ -199,10 +194,10 @@ void Win32TextField::ReadText()
 HBRUSH Win32TextField::PrepareColours(HDC context)
 {
     const TextFieldColours colours = m_events.FieldColours();
-    SetTextColor(context, RefOf(colours.text));
+    SetTextColor(context, Win32ColourOf(colours.text));
     if (colours.textBackground) {
         SetBkMode(context, OPAQUE);
-        SetBkColor(context, RefOf(*colours.textBackground));
+        SetBkColor(context, Win32ColourOf(*colours.textBackground));
     } else {
         SetBkMode(context, TRANSPARENT);
     }
@@ -211,7 +206,7 @@ HBRUSH Win32TextField::PrepareColours(HDC context)
     if (!m_fillBrush || m_fillColour != *colours.fill) {
         if (m_fillBrush)
             DeleteObject(m_fillBrush);
-        m_fillBrush = CreateSolidBrush(RefOf(*colours.fill));
+        m_fillBrush = CreateSolidBrush(Win32ColourOf(*colours.fill));
         m_fillColour = *colours.fill;
     }
     return m_fillBrush;
@@ -219,18 +214,10 @@ HBRUSH Win32TextField::PrepareColours(HDC context)
 
 void Win32TextField::Paint(HWND hwnd)
 {
-    PAINTSTRUCT paint;
-    HDC target = BeginPaint(hwnd, &paint);
-    RECT client;
-    GetClientRect(hwnd, &client);
-    if (target && client.right > 0 && client.bottom > 0) {
-        Win32Painter painter(target, client.right, client.bottom);
-        m_window.PaintAncestorBackgrounds(painter);
+    m_window.PaintBuffered(hwnd, [this, hwnd](Win32Painter& painter) {
         // Given a device context, the EDIT draws into it whole and leaves the paint to us.
         CallEdit(hwnd, WM_PAINT, reinterpret_cast<WPARAM>(painter.Context()), 0);
-        painter.CopyTo(target);
-    }
-    EndPaint(hwnd, &paint);
+    });
 }
 
 LRESULT Win32TextField::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -242,20 +242,27 @@ void Win32Window::UpdateNow()
     RedrawWindow(m_hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
-void Win32Window::Paint()
+void Win32Window::PaintBuffered(HWND hwnd, const std::function<void(Win32Painter&)>& drawOwn)
 {
     PAINTSTRUCT paint;
-    HDC target = BeginPaint(m_hwnd, &paint);
+    HDC target = BeginPaint(hwnd, &paint);
     RECT client;
-    GetClientRect(m_hwnd, &client);
+    GetClientRect(hwnd, &client);
     if (target && client.right > 0 && client.bottom > 0) {
         Win32Painter painter(target, client.right, client.bottom);
         PaintAncestorBackgrounds(painter);
-        m_events.OnEraseBackground(painter);
-        m_events.OnPaint(painter);
+        drawOwn(painter);
         painter.CopyTo(target);
     }
-    EndPaint(m_hwnd, &paint);
+    EndPaint(hwnd, &paint);
+}
+
+void Win32Window::Paint()
+{
+    PaintBuffered(m_hwnd, [this](Win32Painter& painter) {
+        m_events.OnEraseBackground(painter);
+        m_events.OnPaint(painter);
+    });
 }
 
 void Win32Window::SetFocus()

@@ -4,6 +4,7 @@
 #include "platform/WindowTree.h"
 #include "platform/win32/Win32Connection.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,9 @@ private:
     // The native window's outer rectangle for a client rectangle: captioned windows have a frame around it.
     RECT OuterRect(Rect client) const;
     void Paint();
+    // Answers WM_PAINT through a memory bitmap copied to the screen once: the ancestors' backgrounds, then
+    // what `drawOwn` draws.
+    void PaintBuffered(HWND hwnd, const std::function<void(Win32Painter&)>& drawOwn);
     // The system moved the keyboard focus to this control (a press on a native text field); its top-level learns it.
     void NoteSystemFocus();
     Win32Window* ChildOf(HWND hwnd) const;
