@@ -98,6 +98,10 @@ TEST_F(SearchTest, ChoosesTheFirstMatchingEngineInKeyOrder)
         {L"50% & more?", L"https://find.example/?q=50%25 %26 more%3F",
          L"Открываю поиск по запросу \"50% & more?\" ..."},
         {L"wiki a/b=c;d", L"https://w.example/a/b=c;d", L"Открываю поиск по запросу \"a/b=c;d\" ..."},
+        // A quote would end the address inside a handler's command line and start arguments of its own.
+        {L"a\" --evil \"b", L"https://find.example/?q=a%22 --evil %22b",
+         L"Открываю поиск по запросу \"a\" --evil \"b\" ..."},
+        {L"a\tb\nc\x7f", L"https://find.example/?q=a%09b%0Ac%7F", L"Открываю поиск по запросу \"a\tb\nc\x7f\" ..."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(EncodeUtf8(row.argument));
