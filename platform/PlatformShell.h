@@ -21,7 +21,8 @@ public:
     void OpenCommandPrompt() override;
     // An address is filled and opened. Otherwise the text is split into a program line first and its program
     // resolved as configured (a bare name on PATH alone); the insertion stays inside its word and never forms
-    // a path: where it would name the target itself and holds a folder separator, nothing opens (2).
+    // a path: where it would name the target itself and holds a folder (or drive) separator, nothing opens
+    // (2).
     int OpenWithInsertion(const std::wstring& text, const std::wstring& placeholder,
                           const std::wstring& insertion) override;
 

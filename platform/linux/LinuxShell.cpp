@@ -128,7 +128,8 @@ int PlatformShell::OpenWithInsertion(const std::wstring& text, const std::wstrin
         return OpenWithHandler(EncodeUtf8(ReplaceAll(text, placeholder, insertion)), {}, m_handlerWait);
 
     // The program comes from the text as configured and the words go in afterwards, each inside the word that
-    // holds the placeholder: they can neither add arguments nor turn a name into a path of the current folder.
+    // holds the placeholder: they can neither add arguments nor turn a name into a path of the current
+    // folder.
     std::vector<std::wstring> words = SplitCommandLine(text);
     if (words.empty())
         return kFileNotFound;
