@@ -92,6 +92,9 @@ int RunDesktop()
         std::fprintf(stderr, "malvory: %s; running in console mode\n", reason.c_str());
         return RunConsole();
     }
+    // A request to end (SIGTERM and the like) ends the session as the close button does: a learned command
+    // being written is finished, and the socket and the working folder go.
+    EventLoop::SetTerminationHandler([] { EventLoop::Quit(0); });
     // An installed program runs once per user: a second start brings the first forward and ends.
     InstanceRequests requests;
     std::unique_ptr<InstanceChannel> channel;

@@ -13,10 +13,11 @@ void BuildVersionString(SettingsStore& settings)
 {
     settings.version = {0, 0, 0, 0};
     settings.modulePath = ExecutablePath();
-    settings.version = {MALVORY_VERSION_MAJOR, MALVORY_VERSION_MINOR, MALVORY_VERSION_PATCH, MALVORY_VERSION_BUILD};
+    settings.version = {MALVORY_VERSION_MAJOR, MALVORY_VERSION_MINOR, MALVORY_VERSION_PATCH,
+                        MALVORY_VERSION_BUILD};
     const auto& v = settings.version;
-    settings.versionString = std::to_wstring(v[0]) + L"." + std::to_wstring(v[1]) + L"." + std::to_wstring(v[2]) +
-                             L" build " + std::to_wstring(v[3]);
+    settings.versionString = std::to_wstring(v[0]) + L"." + std::to_wstring(v[1]) + L"." +
+                             std::to_wstring(v[2]) + L" build " + std::to_wstring(v[3]);
 }
 
 bool IsUserAdmin()
@@ -30,12 +31,28 @@ std::wstring ComposeTitle(const SettingsStore& settings, bool administrator)
            settings.versionString;
 }
 
+namespace {
+
+// A conf/ folder without its main file is still the portable layout, reported as a missing file.
+bool IsPortable(const SettingsStore& settings)
+{
+    return settings.configFolder.empty() || PathExists(settings.configFolder);
+}
+
+} // namespace
+
+Placement FindPlacement()
+{
+    SettingsStore settings;
+    LocateConfigFiles(settings, ExecutablePath());
+    return IsPortable(settings) ? Placement::Portable : Placement::Installed;
+}
+
 Placement PrepareSettings(SettingsStore& settings)
 {
     BuildVersionString(settings);
     LocateConfigFiles(settings, settings.modulePath.empty() ? ExecutablePath() : settings.modulePath);
-    // A conf/ folder without its main file is still the portable layout, reported as a missing file.
-    if (settings.configFolder.empty() || PathExists(settings.configFolder))
+    if (IsPortable(settings))
         return Placement::Portable;
     const std::wstring sample = SampleConfigFolder(settings);
     LocateUserConfigFiles(settings, UserConfigHome());

@@ -21,6 +21,9 @@ enum class Placement {
     Installed, // the user's configuration home; working files in a private folder
 };
 
+// Where the executable's own configuration puts it, without making anything.
+Placement FindPlacement();
+
 // Builds the version and locates the configuration: conf/ beside the executable when that folder exists,
 // else (an installed program) the user's own folder, made on the first start from the package's sample
 // without replacing any file that is there.

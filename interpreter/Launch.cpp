@@ -73,6 +73,16 @@ std::wstring LaunchTarget(Shell& shell, const std::wstring& target, const std::w
     return ReplacePronouns(FillPlaceholder(reply, argument));
 }
 
+namespace {
+
+std::wstring PercentEncoded(wchar_t character)
+{
+    constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
+    return {L'%', kDigits[(character >> 4) & 0xF], kDigits[character & 0xF]};
+}
+
+} // namespace
+
 std::wstring EncodeAddressDelimiters(std::wstring_view words)
 {
     std::wstring encoded;
@@ -94,8 +104,15 @@ std::wstring EncodeAddressDelimiters(std::wstring_view words)
         case L'?':
             encoded += L"%3F";
             break;
+        case L'"':
+            // A raw quote is never part of an address; a handler's "%1" would end at it.
+            encoded += L"%22";
+            break;
         default:
-            encoded += character;
+            if (character < 0x20 || character == 0x7F)
+                encoded += PercentEncoded(character);
+            else
+                encoded += character;
         }
     }
     return encoded;

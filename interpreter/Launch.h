@@ -18,10 +18,13 @@ std::wstring ShellErrorText(int code);
 // Turns the user's first-person possessives into the polite second person, inside words too.
 std::wstring ReplacePronouns(std::wstring_view text);
 
-// Opens a target (split into file and parameters at its first ".exe") through the shell and returns the reply.
-std::wstring LaunchTarget(Shell& shell, const std::wstring& target, const std::wstring& argument, LaunchKind kind);
+// Opens a target (split into file and parameters at its first ".exe") through the shell and returns the
+// reply.
+std::wstring LaunchTarget(Shell& shell, const std::wstring& target, const std::wstring& argument,
+                          LaunchKind kind);
 
-// Percent-encodes the characters that would change an address's structure: "#", "%", "&", "+" and "?".
+// Percent-encodes the characters that would change an address's structure ("#", "%", "&", "+" and "?"), and
+// those never valid in one that could end it or split a command line around it: '"' and control characters.
 std::wstring EncodeAddressDelimiters(std::wstring_view words);
 
 // Chooses a search template for the argument, opens it through the shell and returns the reply.

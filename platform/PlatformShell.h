@@ -19,7 +19,10 @@ public:
     int Open(const std::wstring& file, const std::wstring& parameters) override;
     // Starts the desktop's terminal emulator; a failure is not reported.
     void OpenCommandPrompt() override;
-    // As Open with no parameters; a program line is split into arguments before the insertion is made.
+    // An address is filled and opened. Otherwise the text is split into a program line first and its program
+    // resolved as configured (a bare name on PATH alone); the insertion stays inside its word and never forms
+    // a path: where it would name the target itself and holds a folder (or drive) separator, nothing opens
+    // (2).
     int OpenWithInsertion(const std::wstring& text, const std::wstring& placeholder,
                           const std::wstring& insertion) override;
 

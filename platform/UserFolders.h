@@ -10,7 +10,8 @@ namespace malvory {
 // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; empty when neither is known.
 std::wstring UserConfigHome();
 
-// $XDG_RUNTIME_DIR when it is an absolute path; empty otherwise.
+// $XDG_RUNTIME_DIR when it is an absolute path naming a folder (not a link) that this user owns with mode
+// 0700; empty otherwise, as if it were unset.
 std::wstring UserRuntimeFolder();
 
 // Creates the folder, and its missing parents, with mode 0700. True when the path then names a folder (not a

@@ -8,7 +8,7 @@ cd "$top"
 scripts/install-deps.sh --windows
 command -v zip >/dev/null || { echo "package-windows: zip is missing (apt-get install zip)" >&2; exit 1; }
 cmake --preset windows -DMALVORY_TESTS=OFF >/dev/null
-cmake --build --preset windows --target malvory >&2
+cmake --build --preset windows --target malvory malvory-console >&2
 # Restore the tests for the next ordinary build of the preset.
 cmake --preset windows -DMALVORY_TESTS=ON >/dev/null
 

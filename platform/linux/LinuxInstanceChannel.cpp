@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,19 +13,31 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace malvory {
 
 namespace {
 
-// A slow or silent peer cannot hold the channel longer than this.
-constexpr int kPeerWaitMs = 1000;
+// The protocol, one line each: the client asks ("show"/"record"), the instance says it will act ("ok"), and
+// the client confirms ("go"). The instance acts only on the confirmation, and a client reports success only
+// once the confirmation is written, so a client that gives up never has its request carried out.
+using Clock = std::chrono::steady_clock;
+
+// A slow or silent peer cannot hold the channel longer than this, in all.
+constexpr auto kPeerDeadline = std::chrono::milliseconds(1000);
+// All a client waits: for room in the queue, the answer and the confirmation together.
+constexpr auto kClientDeadline = std::chrono::milliseconds(3000);
+// How often a client looks again while the instance's queue of connections is full.
+constexpr auto kQueueFullRetry = std::chrono::milliseconds(20);
 constexpr size_t kMaxMessageBytes = 64;
 constexpr std::string_view kAcknowledgement = "ok\n";
+constexpr std::string_view kConfirmation = "go\n";
 
 std::string_view Word(InstanceMessage message)
 {
@@ -74,12 +87,11 @@ private:
     int m_fd;
 };
 
-bool WaitFor(int fd, short events, int timeoutMs)
+// Waits for the events until the deadline; false when it passed first.
+bool WaitUntil(int fd, short events, Clock::time_point deadline)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             return false;
         pollfd entry = {fd, events, 0};
@@ -90,12 +102,18 @@ bool WaitFor(int fd, short events, int timeoutMs)
     }
 }
 
-bool WriteAll(int fd, std::string_view bytes)
+// Writes every byte of a non-blocking socket before the deadline.
+bool WriteAll(int fd, std::string_view bytes, Clock::time_point deadline)
 {
     while (!bytes.empty()) {
         const ssize_t put = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (put < 0 && errno == EINTR)
             continue;
+        if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!WaitUntil(fd, POLLOUT, deadline))
+                return false;
+            continue;
+        }
         if (put <= 0)
             return false;
         bytes.remove_prefix(static_cast<size_t>(put));
@@ -103,49 +121,198 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
-// One line of at most kMaxMessageBytes, without its line feed; nothing when the peer is too slow or too long.
-std::optional<std::string> ReadLine(int fd)
-{
-    std::string line;
-    char buffer[kMaxMessageBytes];
-    while (line.size() <= kMaxMessageBytes) {
-        if (!WaitFor(fd, POLLIN, kPeerWaitMs))
-            return std::nullopt;
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return line.empty() ? std::nullopt : std::optional<std::string>(line);
-        line.append(buffer, static_cast<size_t>(got));
-        const size_t end = line.find('\n');
-        if (end != std::string::npos)
-            return line.substr(0, end);
+// Lines of a non-blocking socket, each with its line feed; bytes read past one line wait for the next.
+class LineReader {
+public:
+    explicit LineReader(int fd) : m_fd(fd) {}
+
+    // The next line, or what came before the end of the stream; nothing at the deadline, on an error, at the
+    // end with nothing read, or past kMaxMessageBytes.
+    std::optional<std::string> Next(Clock::time_point deadline)
+    {
+        for (;;) {
+            const size_t end = m_buffer.find('\n');
+            if (end != std::string::npos) {
+                std::string line = m_buffer.substr(0, end + 1);
+                m_buffer.erase(0, end + 1);
+                return line;
+            }
+            if (m_buffer.size() > kMaxMessageBytes || m_ended)
+                return Finish();
+            char chunk[kMaxMessageBytes];
+            const ssize_t got = ::recv(m_fd, chunk, sizeof chunk, 0);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (!WaitUntil(m_fd, POLLIN, deadline))
+                    return std::nullopt;
+                continue;
+            }
+            if (got <= 0) {
+                m_ended = true;
+                continue;
+            }
+            m_buffer.append(chunk, static_cast<size_t>(got));
+        }
     }
-    return std::nullopt;
+
+private:
+    std::optional<std::string> Finish()
+    {
+        if (m_buffer.empty() || m_buffer.size() > kMaxMessageBytes)
+            return std::nullopt;
+        return std::exchange(m_buffer, std::string());
+    }
+
+    int m_fd;
+    std::string m_buffer;
+    bool m_ended = false;
+};
+
+std::string_view WithoutLineFeed(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\n')
+        line.remove_suffix(1);
+    return line;
 }
 
-int ConnectTo(const sockaddr_un& address)
+// The peer's user, as the kernel saw it when the connection was made.
+std::optional<uid_t> PeerUser(int fd)
 {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    int result;
-    do {
-        result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    } while (result < 0 && errno == EINTR);
-    if (result != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
-    return fd;
+    ucred credentials = {};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof credentials)
+        return std::nullopt;
+    return credentials.uid;
 }
+
+enum class Connection { Made, Refused, Busy };
+
+// One non-blocking attempt; the socket is connected when it returns Made.
+Connection TryConnect(int fd, const sockaddr_un& address)
+{
+    for (;;) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return Connection::Made;
+        if (errno == EINTR)
+            continue;
+        // A full queue of connections: the listener is there but busy.
+        if (errno == EAGAIN)
+            return Connection::Busy;
+        if (errno == EINPROGRESS) {
+            int error = 0;
+            socklen_t size = sizeof error;
+            if (!WaitUntil(fd, POLLOUT, Clock::now() + kClientDeadline) ||
+                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+                return Connection::Refused;
+            return Connection::Made;
+        }
+        return Connection::Refused;
+    }
+}
+
+int NewSocket()
+{
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+}
+
+// A connection to the listener at the address before the deadline; -1 when none is there or it stays busy.
+int ConnectBefore(const sockaddr_un& address, Clock::time_point deadline)
+{
+    Descriptor fd(NewSocket());
+    if (fd.Get() < 0)
+        return -1;
+    for (;;) {
+        switch (TryConnect(fd.Get(), address)) {
+        case Connection::Made:
+            return fd.Release();
+        case Connection::Refused:
+            return -1;
+        case Connection::Busy:
+            if (Clock::now() + kQueueFullRetry >= deadline)
+                return -1;
+            std::this_thread::sleep_for(kQueueFullRetry);
+            break;
+        }
+    }
+}
+
+// True when something listens at the address (perhaps too busy to take us now); false when the socket is
+// stale or absent.
+bool SomeoneListens(const sockaddr_un& address)
+{
+    Descriptor probe(NewSocket());
+    return probe.Get() >= 0 && TryConnect(probe.Get(), address) != Connection::Refused;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The exclusive claim on the socket's name, held by the running instance for as long as it runs: whoever
+// holds it may replace what lies at the socket's path, since no instance can be starting or serving there.
+class NameLock {
+public:
+    enum class State { Held, HeldByAnother, Failed };
+
+    explicit NameLock(std::string path) : m_path(std::move(path))
+    {
+        // A holder removes the file before it lets go; a lock taken on a file that was removed meanwhile is
+        // worth nothing, so take it again on the file now at the path.
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            Descriptor fd(::open(m_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (fd.Get() < 0)
+                return;
+            int locked;
+            do {
+                locked = ::flock(fd.Get(), LOCK_EX | LOCK_NB);
+            } while (locked != 0 && errno == EINTR);
+            if (locked != 0) {
+                if (errno == EWOULDBLOCK)
+                    m_state = State::HeldByAnother;
+                return;
+            }
+            struct stat opened;
+            struct stat named;
+            if (::fstat(fd.Get(), &opened) != 0)
+                return;
+            if (::lstat(m_path.c_str(), &named) == 0 && SameFile(opened, named)) {
+                if (!S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid())
+                    return;
+                m_fd.Reset(fd.Release());
+                m_file = opened;
+                m_state = State::Held;
+                return;
+            }
+        }
+    }
+
+    ~NameLock()
+    {
+        if (m_state != State::Held)
+            return;
+        struct stat named;
+        if (::lstat(m_path.c_str(), &named) == 0 && SameFile(named, m_file))
+            ::unlink(m_path.c_str());
+    }
+
+    NameLock(const NameLock&) = delete;
+    NameLock& operator=(const NameLock&) = delete;
+
+    State Outcome() const { return m_state; }
+
+private:
+    std::string m_path;
+    Descriptor m_fd;
+    struct stat m_file = {};
+    State m_state = State::Failed;
+};
 
 class LinuxInstanceChannel final : public InstanceChannel {
 public:
-    LinuxInstanceChannel(std::string path, int listenFd, Handler handler)
-        : m_path(std::move(path)), m_listen(listenFd), m_handler(std::move(handler))
+    LinuxInstanceChannel(std::unique_ptr<NameLock> lock, std::string path, int listenFd, Handler handler)
+        : m_lock(std::move(lock)), m_path(std::move(path)), m_listen(listenFd), m_handler(std::move(handler))
     {
         struct stat info;
         if (::stat(m_path.c_str(), &info) == 0) {
@@ -166,10 +333,12 @@ public:
         while (::write(m_wakeWrite.Get(), &stop, 1) < 0 && errno == EINTR) {
         }
         m_thread.join();
-        // Only our own socket goes: a later instance may have replaced it.
+        // Only our own socket goes; the name lock, still held, goes after it.
         struct stat info;
         if (::lstat(m_path.c_str(), &info) == 0 && info.st_dev == m_device && info.st_ino == m_inode)
             ::unlink(m_path.c_str());
+        m_listen.Reset();
+        m_lock.reset();
     }
 
 private:
@@ -183,7 +352,7 @@ private:
             if (ready < 0 || entries[1].revents != 0)
                 return;
             if (entries[0].revents & POLLIN) {
-                Descriptor peer(::accept4(m_listen.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+                Descriptor peer(::accept4(m_listen.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
                 if (peer.Get() >= 0)
                     Answer(peer.Get());
             }
@@ -192,22 +361,27 @@ private:
 
     void Answer(int peer)
     {
+        const auto deadline = Clock::now() + kPeerDeadline;
         // The socket's mode keeps other users out; the peer's credentials are the second lock.
-        ucred credentials = {};
-        socklen_t size = sizeof credentials;
-        if (::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
-            size != sizeof credentials || credentials.uid != ::geteuid())
+        if (PeerUser(peer) != ::geteuid())
             return;
-        const auto line = ReadLine(peer);
-        if (!line)
+        LineReader reader(peer);
+        const auto line = reader.Next(deadline);
+        const auto message = line ? ParseWord(WithoutLineFeed(*line)) : std::nullopt;
+        if (!message || !WriteAll(peer, kAcknowledgement, deadline))
             return;
-        const auto message = ParseWord(*line);
-        if (!message)
-            return;
-        WriteAll(peer, kAcknowledgement);
-        m_handler(*message);
+        auto confirmation = reader.Next(deadline);
+        if (!confirmation) {
+            // The client may be writing its confirmation just now. With our reading side shut, any later
+            // write of its fails, so what is queued at this moment decides for both sides.
+            ::shutdown(peer, SHUT_RD);
+            confirmation = reader.Next(Clock::now() + kPeerDeadline);
+        }
+        if (confirmation == kConfirmation)
+            m_handler(*message);
     }
 
+    std::unique_ptr<NameLock> m_lock;
     std::string m_path;
     Descriptor m_listen;
     Handler m_handler;
@@ -218,13 +392,6 @@ private:
     std::thread m_thread;
 };
 
-// True when something listens at the address; false when the socket is stale or absent.
-bool SomeoneAnswers(const sockaddr_un& address)
-{
-    Descriptor probe(ConnectTo(address));
-    return probe.Get() >= 0;
-}
-
 } // namespace
 
 InstanceClaim ClaimInstance(const std::wstring& socketPath, InstanceChannel::Handler handler)
@@ -233,7 +400,13 @@ InstanceClaim ClaimInstance(const std::wstring& socketPath, InstanceChannel::Han
     const auto address = Address(path);
     if (!address)
         return {};
-    Descriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    // Claimed before the socket is bound: an instance between bind and listen looks like a stale socket.
+    auto lock = std::make_unique<NameLock>(path + ".lock");
+    if (lock->Outcome() == NameLock::State::HeldByAnother)
+        return {InstanceClaim::Outcome::AnotherRuns, nullptr};
+    if (lock->Outcome() != NameLock::State::Held)
+        return {};
+    Descriptor listener(NewSocket());
     if (listener.Get() < 0)
         return {};
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -245,13 +418,14 @@ InstanceClaim ClaimInstance(const std::wstring& socketPath, InstanceChannel::Han
             }
             InstanceClaim claim;
             claim.outcome = InstanceClaim::Outcome::Claimed;
-            claim.channel =
-                std::make_unique<LinuxInstanceChannel>(path, listener.Release(), std::move(handler));
+            claim.channel = std::make_unique<LinuxInstanceChannel>(std::move(lock), path, listener.Release(),
+                                                                   std::move(handler));
             return claim;
         }
         if (errno != EADDRINUSE)
             return {};
-        if (SomeoneAnswers(*address))
+        // With the name ours, a listener there is one that lost its lock file (removed by hand, say).
+        if (SomeoneListens(*address))
             return {InstanceClaim::Outcome::AnotherRuns, nullptr};
         // A socket of ours that nobody listens on is what a crashed instance leaves; anything else stays.
         struct stat info;
@@ -264,18 +438,24 @@ InstanceClaim ClaimInstance(const std::wstring& socketPath, InstanceChannel::Han
 
 bool SendToInstance(const std::wstring& socketPath, InstanceMessage message)
 {
+    const auto deadline = Clock::now() + kClientDeadline;
     const auto address = Address(EncodeFileName(socketPath));
     if (!address)
         return false;
-    Descriptor peer(ConnectTo(*address));
-    if (peer.Get() < 0)
+    Descriptor peer(ConnectBefore(*address, deadline));
+    // Only an instance of this user may hear what we ask.
+    if (peer.Get() < 0 || PeerUser(peer.Get()) != ::geteuid())
         return false;
     std::string line(Word(message));
     line.push_back('\n');
-    if (!WriteAll(peer.Get(), line))
+    if (!WriteAll(peer.Get(), line, deadline))
         return false;
-    const auto answer = ReadLine(peer.Get());
-    return answer && *answer + "\n" == kAcknowledgement;
+    LineReader reader(peer.Get());
+    const auto answer = reader.Next(deadline);
+    // Past the deadline we have given up: closing unconfirmed drops the request.
+    if (answer != kAcknowledgement || Clock::now() >= deadline)
+        return false;
+    return WriteAll(peer.Get(), kConfirmation, deadline);
 }
 
 } // namespace malvory

@@ -122,11 +122,33 @@ int PlatformShell::Open(const std::wstring& file, const std::wstring& parameters
 int PlatformShell::OpenWithInsertion(const std::wstring& text, const std::wstring& placeholder,
                                      const std::wstring& insertion)
 {
-    // The text is split before the insertion goes in, so the inserted words cannot become arguments.
-    std::vector<std::wstring> programLine = SplitCommandLine(text);
-    for (std::wstring& word : programLine)
+    if (placeholder.empty() || text.find(placeholder) == std::wstring::npos)
+        return Open(text, L"");
+    if (IsAddress(text))
+        return OpenWithHandler(EncodeUtf8(ReplaceAll(text, placeholder, insertion)), {}, m_handlerWait);
+
+    // The program comes from the text as configured and the words go in afterwards, each inside the word that
+    // holds the placeholder: they can neither add arguments nor turn a name into a path of the current
+    // folder.
+    std::vector<std::wstring> words = SplitCommandLine(text);
+    if (words.empty())
+        return kFileNotFound;
+    const bool wordsNameTheTarget = words.front().find(placeholder) != std::wstring::npos;
+    if (wordsNameTheTarget && insertion.find(L'/') != std::wstring::npos)
+        return kFileNotFound;
+    for (std::wstring& word : words)
         word = ReplaceAll(word, placeholder, insertion);
-    return OpenTarget(ReplaceAll(text, placeholder, insertion), {}, programLine);
+    if (words.size() == 1)
+        return OpenTarget(words.front(), {}, {});
+
+    const std::string name = EncodeUtf8(words.front());
+    const std::string program = ResolveProgram(name);
+    if (program.empty()) {
+        struct stat info = {};
+        const int statError = stat(name.c_str(), &info) == 0 ? ENOENT : errno;
+        return NotFoundCode(name, statError);
+    }
+    return StartProgram(program, name, EncodeAll(words, 1));
 }
 
 int PlatformShell::OpenTarget(const std::wstring& file, const std::vector<std::wstring>& parameters,

@@ -112,7 +112,16 @@ std::wstring UserConfigHome()
 
 std::wstring UserRuntimeFolder()
 {
-    return DecodeFileName(AbsoluteVariable("XDG_RUNTIME_DIR"));
+    std::string path = AbsoluteVariable("XDG_RUNTIME_DIR");
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    // A folder others can enter or write to (a shared 1777 one, say) would let them take the socket's name or
+    // plant files among the working files.
+    struct stat info;
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid() || (info.st_mode & 07777) != 0700)
+        return {};
+    return DecodeFileName(path);
 }
 
 bool MakePrivateFolder(const std::wstring& path)

@@ -1,5 +1,6 @@
 #include "platform/null/NullEventLoop.h"
 
+#include "platform/TerminationRequests.h"
 #include "platform/null/NullWindow.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@ struct LoopState {
     EventLoop::TimerId nextTimerId = 1;
     Clock now{0};
     std::optional<int> quitCode;
+    EventLoop::Task onTerminate;
 };
 
 LoopState& State()
@@ -61,6 +63,10 @@ std::vector<Timer>::iterator NextDue(Clock limit)
 std::size_t NullEventLoop::RunPostedTasks()
 {
     std::size_t count = 0;
+    if (State().onTerminate && TakeTerminationRequest()) {
+        EventLoop::Task onTerminate = State().onTerminate;
+        onTerminate();
+    }
     EventLoop::Task task;
     while (TakePosted(task)) {
         task();
@@ -154,5 +160,14 @@ void EventLoop::StopTimer(TimerId id)
 
 // Memory does not go away.
 void EventLoop::SetConnectionLostHandler(Task) {}
+
+void EventLoop::SetTerminationHandler(Task onTerminate)
+{
+    State().onTerminate = std::move(onTerminate);
+    if (State().onTerminate)
+        CatchTerminationRequests();
+    else
+        ReleaseTerminationRequests();
+}
 
 } // namespace malvory

@@ -49,7 +49,7 @@ void FireTimer(EventLoop::TimerId id)
     auto& timers = State().timers;
     auto it = timers.find(id);
     if (it == timers.end())
-        return;  // stopped, with its last tick already queued
+        return; // stopped, with its last tick already queued
     // A copy: the task may stop its own timer.
     EventLoop::Task task = it->second;
     task();
@@ -114,8 +114,8 @@ Outcome EventLoop::Open()
     messageClass.lpszClassName = kMessageClass;
     w.messageClass = RegisterClassExW(&messageClass);
     if (w.windowClass && w.messageClass)
-        w.messageWindow = CreateWindowExW(0, kMessageClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, w.instance,
-                                          nullptr);
+        w.messageWindow =
+            CreateWindowExW(0, kMessageClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, w.instance, nullptr);
     if (!w.messageWindow) {
         Close();
         return Error{Error::Code::Failed, L"the window system refused the program's windows"};
@@ -203,6 +203,9 @@ void EventLoop::StopTimer(TimerId id)
     if (s.timers.erase(id))
         KillTimer(s.connection.messageWindow, id);
 }
+
+// No request to end is caught on Windows yet (platform/TerminationRequests.h).
+void EventLoop::SetTerminationHandler(Task) {}
 
 void EventLoop::SetConnectionLostHandler(Task onLost)
 {

@@ -33,8 +33,16 @@ void ChooseFileAsync(std::function<void(const std::wstring& path)> onChosen)
         dialogue.lpstrFile = fileName.data();
         dialogue.nMaxFile = kFileNameUnits;
         dialogue.lpstrDefExt = L"*";
-        dialogue.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_PATHMUSTEXIST;
-        if (GetOpenFileNameW(&dialogue)) {
+        dialogue.Flags =
+            OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+        // The dialogue may leave the process in the folder it showed last, and OFN_NOCHANGEDIR is documented
+        // as ineffective here: working files and relative lookups would move there.
+        std::vector<wchar_t> folder(GetCurrentDirectoryW(0, nullptr) + 1, L'\0');
+        const bool hasFolder = GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data()) != 0;
+        const BOOL confirmed = GetOpenFileNameW(&dialogue);
+        if (hasFolder)
+            SetCurrentDirectoryW(folder.data());
+        if (confirmed) {
             std::wstring path(fileName.data());
             const DWORD attributes = GetFileAttributesW(path.c_str());
             if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))

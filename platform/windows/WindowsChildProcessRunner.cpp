@@ -1,6 +1,7 @@
 #include "platform/windows/WindowsChildProcessRunner.h"
 
 #include "common/Text.h"
+#include "platform/windows/WindowsPathLookup.h"
 
 #include <windows.h>
 
@@ -35,25 +36,9 @@ private:
 // Linux, never the current folder), with ".exe" added when it has no extension. Empty when not found.
 std::wstring ResolveProgram(const std::wstring& name)
 {
-    if (name.find_first_of(L"/\\:") != std::wstring::npos)
+    if (!IsBareName(name))
         return GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES ? std::wstring() : name;
-    const DWORD pathLength = GetEnvironmentVariableW(L"PATH", nullptr, 0);
-    if (pathLength == 0)
-        return {};
-    std::wstring path(pathLength, L'\0');
-    path.resize(GetEnvironmentVariableW(L"PATH", path.data(), pathLength));
-    std::wstring found(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            SearchPathW(path.c_str(), name.c_str(), L".exe", static_cast<DWORD>(found.size()), found.data(), nullptr);
-        if (length == 0)
-            return {};
-        if (length < found.size()) {
-            found.resize(length);
-            return found;
-        }
-        found.resize(length);
-    }
+    return FindProgramOnPath(name);
 }
 
 } // namespace
@@ -85,7 +70,8 @@ std::unique_ptr<ChildProcessRunner> CreateChildProcessRunner()
     return std::make_unique<WindowsChildProcessRunner>();
 }
 
-ChildOutcome WindowsChildProcessRunner::Run(const std::string& program, const std::vector<std::string>& arguments,
+ChildOutcome WindowsChildProcessRunner::Run(const std::string& program,
+                                            const std::vector<std::string>& arguments,
                                             const std::string& input, std::chrono::milliseconds limit)
 {
     const std::wstring path = ResolveProgram(DecodeUtf8(program));
@@ -96,7 +82,8 @@ ChildOutcome WindowsChildProcessRunner::Run(const std::string& program, const st
     for (const auto& argument : arguments)
         commandLine += L" " + QuoteWindowsArgument(DecodeUtf8(argument));
 
-    // Only the child's end is inherited; the pipe holds the whole input, so writing it never waits on the child.
+    // Only the child's end is inherited; the pipe holds the whole input, so writing it never waits on the
+    // child.
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     Handle inputOurs;
     Handle inputChild;
@@ -128,10 +115,10 @@ ChildOutcome WindowsChildProcessRunner::Run(const std::string& program, const st
     startup.StartupInfo.hStdError = nothing.Get();
     startup.lpAttributeList = listed ? attributes : nullptr;
     PROCESS_INFORMATION started{};
-    const BOOL created =
-        CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                       CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0),
-                       nullptr, nullptr, &startup.StartupInfo, &started);
+    const BOOL created = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                        CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT |
+                                            (listed ? EXTENDED_STARTUPINFO_PRESENT : 0),
+                                        nullptr, nullptr, &startup.StartupInfo, &started);
     const DWORD startError = GetLastError();
     DeleteProcThreadAttributeList(attributes);
     if (!created)
@@ -144,8 +131,8 @@ ChildOutcome WindowsChildProcessRunner::Run(const std::string& program, const st
     DWORD written = 0;
     size_t sent = 0;
     // A child that stops reading gets no more; its exit still ends the wait.
-    while (sent < input.size() &&
-           WriteFile(inputOurs.Get(), input.data() + sent, static_cast<DWORD>(input.size() - sent), &written, nullptr))
+    while (sent < input.size() && WriteFile(inputOurs.Get(), input.data() + sent,
+                                            static_cast<DWORD>(input.size() - sent), &written, nullptr))
         sent += written;
     inputOurs.Reset();
 

@@ -1,12 +1,17 @@
 #include "platform/PlatformShell.h"
 
 #include "common/Text.h"
+#include "platform/Debug.h"
+#include "platform/windows/WindowsChildProcessRunner.h"
+#include "platform/windows/WindowsPathLookup.h"
 
-#include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace malvory {
 
@@ -14,19 +19,52 @@ namespace {
 
 constexpr int kStarted = 42;
 
+// Wine's shell32 crashes on a file or address of 1,000 characters and more (900 are refused as they should
+// be; the parameters have no such limit). Windows itself takes an address of up to 2,083 characters
+// (INTERNET_MAX_URL_LENGTH) and a path of MAX_PATH without the long-path prefix.
+constexpr size_t kMaxFileLength = 800;
+
 // The shell's own result: above 32 it started something, otherwise one of its error codes as it stands.
 int OpenWithShell(const std::wstring& file, const std::wstring& parameters)
 {
     if (file.empty())
         return SE_ERR_FNF;
+    if (file.size() > kMaxFileLength) {
+        DebugTrace("Malvory: not opened: a file or address of " + std::to_string(file.size()) +
+                   " characters is longer than the " + std::to_string(kMaxFileLength) +
+                   " the shell is given");
+        return SE_ERR_PNF;
+    }
     // The shell may hand the target to a COM handler; it needs the apartment on the calling thread.
     const HRESULT initialised = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     const auto result = reinterpret_cast<std::intptr_t>(
-        ShellExecuteW(nullptr, L"open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(), nullptr,
-                      SW_SHOWNORMAL));
+        ShellExecuteW(nullptr, L"open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
+                      nullptr, SW_SHOWDEFAULT));
     if (SUCCEEDED(initialised))
         CoUninitialize();
     return result > 32 ? kStarted : static_cast<int>(result);
+}
+
+// The shell would look for a bare name in the current folder first, where anything may lie.
+int OpenResolved(const std::wstring& file, const std::wstring& parameters)
+{
+    if (file.empty() || !IsBareName(file))
+        return OpenWithShell(file, parameters);
+    const std::wstring program = FindProgramOnPath(file);
+    return program.empty() ? SE_ERR_FNF : OpenWithShell(program, parameters);
+}
+
+// Arguments as a program's C runtime reads them from its command line.
+std::vector<std::wstring> SplitArguments(const std::wstring& text)
+{
+    // The first word of a command line is read by other rules: a stand-in takes its place.
+    int count = 0;
+    wchar_t** split = CommandLineToArgvW((L"x " + text).c_str(), &count);
+    if (!split)
+        return {};
+    std::vector<std::wstring> arguments(split + 1, split + count);
+    LocalFree(split);
+    return arguments;
 }
 
 } // namespace
@@ -36,24 +74,61 @@ PlatformShell::PlatformShell(std::chrono::milliseconds handlerWait) : m_handlerW
 
 int PlatformShell::Open(const std::wstring& file, const std::wstring& parameters)
 {
-    return OpenWithShell(file, parameters);
+    return OpenResolved(file, parameters);
 }
 
 int PlatformShell::OpenWithInsertion(const std::wstring& text, const std::wstring& placeholder,
                                      const std::wstring& insertion)
 {
-    return OpenWithShell(ReplaceAll(text, placeholder, insertion), {});
+    const size_t at = placeholder.empty() ? std::wstring::npos : text.find(placeholder);
+    if (at == std::wstring::npos)
+        return Open(text, L"");
+    if (IsAddress(text))
+        return OpenWithShell(ReplaceAll(text, placeholder, insertion), L"");
+
+    // The program comes from the text as configured, split as a launch target is (at its first ".exe"), else
+    // at its first word; the words go in afterwards, each argument quoted again, so they add none of their
+    // own.
+    std::wstring file;
+    std::vector<std::wstring> arguments;
+    const size_t exe = text.find(L".exe");
+    if (exe != std::wstring::npos && exe > 0 && exe + 4 <= at) {
+        file = text.substr(0, exe + 4);
+        arguments = SplitArguments(text.size() > exe + 5 ? text.substr(exe + 5) : std::wstring());
+    } else {
+        arguments = SplitArguments(text);
+        if (arguments.empty())
+            return SE_ERR_FNF;
+        file = arguments.front();
+        arguments.erase(arguments.begin());
+    }
+    // Where the words name the target themselves, they may not make it a path.
+    if (file.find(placeholder) != std::wstring::npos && !IsBareName(insertion))
+        return SE_ERR_FNF;
+    std::wstring parameters;
+    for (const std::wstring& argument : arguments) {
+        if (!parameters.empty())
+            parameters += L' ';
+        parameters += QuoteWindowsArgument(ReplaceAll(argument, placeholder, insertion));
+    }
+    return Open(ReplaceAll(file, placeholder, insertion), parameters);
 }
 
 int PlatformShell::OpenTarget(const std::wstring& file, const std::vector<std::wstring>&,
                               const std::vector<std::wstring>&)
 {
-    return OpenWithShell(file, {});
+    return OpenResolved(file, {});
 }
 
 void PlatformShell::OpenCommandPrompt()
 {
-    (void)OpenWithShell(L"cmd", {});
+    // From the system folder, as "cmd" would be from the current folder first.
+    std::wstring folder(MAX_PATH, L'\0');
+    const UINT length = GetSystemDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
+    if (length == 0 || length >= folder.size())
+        return;
+    folder.resize(length);
+    (void)OpenWithShell(folder + L"\\cmd.exe", {});
 }
 
 } // namespace malvory

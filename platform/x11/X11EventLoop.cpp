@@ -1,9 +1,10 @@
 #include "platform/x11/X11Window.h"
 
 #include "platform/EventLoop.h"
+#include "platform/TerminationRequests.h"
+#include "platform/linux/LinuxTerminationRequests.h"
 #include "platform/x11/X11Connection.h"
 
-#include <fontconfig/fontconfig.h>
 #include <X11/Xlocale.h>
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <fontconfig/fontconfig.h>
 #include <mutex>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -42,6 +44,7 @@ struct LoopState {
     // shown before the loop started have been painted, and gives the windows made until then their contexts.
     bool inputMethodDue = false;
     EventLoop::Task onConnectionLost;
+    EventLoop::Task onTerminate;
 };
 
 LoopState& State()
@@ -87,7 +90,7 @@ void FireDueTimers()
     for (EventLoop::TimerId id : due) {
         auto it = std::find_if(s.timers.begin(), s.timers.end(), [id](const Timer& t) { return t.id == id; });
         if (it == s.timers.end())
-            continue;  // stopped by an earlier timer's task
+            continue; // stopped by an earlier timer's task
         it->due = now + it->period;
         EventLoop::Task task = it->task;
         task();
@@ -99,8 +102,9 @@ int MillisUntilNextTimer()
     LoopState& s = State();
     if (s.timers.empty())
         return -1;
-    auto next = std::min_element(s.timers.begin(), s.timers.end(),
-                                 [](const Timer& a, const Timer& b) { return a.due < b.due; })->due;
+    auto next = std::min_element(s.timers.begin(), s.timers.end(), [](const Timer& a, const Timer& b) {
+                    return a.due < b.due;
+                })->due;
     auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
     return wait < 0 ? 0 : static_cast<int>(wait) + 1;
 }
@@ -143,7 +147,8 @@ void OpenInputMethod(Display* display)
         return;
     x.inputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
     if (!x.inputMethod) {
-        XRegisterIMInstantiateCallback(display, nullptr, nullptr, nullptr, OnInputMethodInstantiated, nullptr);
+        XRegisterIMInstantiateCallback(display, nullptr, nullptr, nullptr, OnInputMethodInstantiated,
+                                       nullptr);
         return;
     }
     XIMCallback destroyed{nullptr, OnInputMethodDestroyed};
@@ -214,9 +219,14 @@ int EventLoop::Run()
         }
         if (XPending(display))
             continue;
-        pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {s.wakeFd, POLLIN, 0}};
-        if (poll(fds, 2, MillisUntilNextTimer()) < 0 && errno != EINTR)
+        // Without a termination handler the descriptor is -1, which poll() passes over.
+        const int terminationFd = s.onTerminate ? TerminationRequestFd() : -1;
+        pollfd fds[3] = {
+            {ConnectionNumber(display), POLLIN, 0}, {s.wakeFd, POLLIN, 0}, {terminationFd, POLLIN, 0}};
+        if (poll(fds, 3, MillisUntilNextTimer()) < 0 && errno != EINTR)
             break;
+        if (fds[2].revents != 0 && TakeTerminationRequest() && s.onTerminate)
+            s.onTerminate();
     }
     return s.exitCode;
 }
@@ -257,6 +267,15 @@ void EventLoop::StopTimer(TimerId id)
 void EventLoop::SetConnectionLostHandler(Task onLost)
 {
     State().onConnectionLost = std::move(onLost);
+}
+
+void EventLoop::SetTerminationHandler(Task onTerminate)
+{
+    State().onTerminate = std::move(onTerminate);
+    if (State().onTerminate)
+        CatchTerminationRequests();
+    else
+        ReleaseTerminationRequests();
 }
 
 } // namespace malvory

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The installed program on the desktop: its configuration folder made from the sample, one instance per user,
 a second start, --show and --record handed to the running instance, a stale socket, a learned command kept
-across a restart. Runs on Xvfb under openbox, driven with xdotool.
+across a restart, a runtime folder shared with other users, a portable copy beside it, and the requests to end
+(SIGTERM, SIGHUP, SIGINT). Runs on Xvfb under openbox, driven with xdotool.
 
     installed_e2e.py MALVORY_BINARY [--packaged] [unittest arguments]
 
@@ -12,9 +13,11 @@ the package's sample, used where it lies.
 import os
 import shutil
 import signal
+import socket
 import stat
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -53,11 +56,14 @@ class InstalledProgram(Program):
         self.conf = os.path.join(self.home, ".config", "malvory")
         self.socket = os.path.join(self.runtime, "malvory.socket")
 
+        self.extra_env = {}
+
     def env(self):
         env = dict(os.environ, DISPLAY=self.server.display, HOME=self.home, XDG_RUNTIME_DIR=self.runtime,
                    PATH=self.tools + ":" + os.environ.get("PATH", ""))
+        env.update(self.extra_env)
         env.pop("XDG_CONFIG_HOME", None)
-        return env
+        return {k: v for k, v in env.items() if v is not None}
 
     def start(self):
         self.xdo("mousemove", desktop_e2e.SCREEN[0] - 1, desktop_e2e.SCREEN[1] - 1)
@@ -172,6 +178,130 @@ class OneInstance(InstalledTest):
         program.key("Return")
         program.wait_text("terminal", 207, "Открываю nosuch ...")
         program.wait(lambda: program.starts() == ["learned -q"], "the learned command to start")
+
+
+def listen_as_another_user(path):
+    """A process of user 65534 listening at `path`; returns it and a pipe that gets whatever a client sends."""
+    read, write = os.pipe()
+    child = os.fork()
+    if child == 0:
+        try:
+            os.close(read)
+            os.setgid(65534)
+            os.setuid(65534)
+            server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            server.bind(path)
+            server.listen(8)
+            while True:
+                peer, _ = server.accept()
+                peer.settimeout(2)
+                try:
+                    peer.sendall(b"ok\n")
+                    data = peer.recv(64)
+                    while data:
+                        os.write(write, data)
+                        data = peer.recv(64)
+                except OSError:
+                    pass
+                peer.close()
+        finally:
+            os._exit(0)
+    os.close(write)
+    return child, read
+
+
+class SharedPlaces(InstalledTest):
+    @unittest.skipUnless(os.geteuid() == 0, "needs root to act as a second user")
+    def test_RuntimeFolderSharedWithOtherUsersIsNotUsed(self):
+        program = InstalledProgram(self.server)
+        self.addCleanup(program.stop)
+        os.chmod(program.folder, 0o755)
+        os.chmod(program.runtime, 0o1777)
+        # Another user listens where the socket would be, waiting for this user's requests.
+        child, heard = listen_as_another_user(program.socket)
+        self.addCleanup(lambda: (os.kill(child, signal.SIGKILL), os.waitpid(child, 0), os.close(heard)))
+        deadline = time.time() + 5
+        while not os.path.exists(program.socket) and time.time() < deadline:
+            time.sleep(0.05)
+        temporary = os.path.join(program.folder, "tmp")
+        os.makedirs(temporary)
+        program.extra_env = {"TMPDIR": temporary}
+        program.start()
+        program.terminal()
+        self.assertEqual(os.listdir(program.runtime), ["malvory.socket"], "the shared folder is left alone")
+        self.assertEqual(len(os.listdir(temporary)), 1, "the working files go to a folder of their own")
+        for option in ("--record", "--show"):
+            result = program.run(option)
+            self.assertEqual(result.returncode, 1, option)
+        os.set_blocking(heard, False)
+        try:
+            self.assertEqual(os.read(heard, 64), b"", "the other user heard a request")
+        except BlockingIOError:
+            pass
+
+    def test_PortableCopyFindsNoInstanceEvenWhenAnInstalledOneRuns(self):
+        program = self.launch()
+        program.terminal()
+        self.assertEqual(program.run("--show").returncode, 0)
+        portable = desktop_e2e.Program(self.server)
+        self.addCleanup(portable.stop)
+        result = subprocess.run([portable.exe, "--show"], cwd=portable.folder, env=program.env(),
+                                capture_output=True, timeout=20)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"no running instance", result.stderr)
+
+
+class EndRequests(InstalledTest):
+    """SIGTERM, SIGHUP and SIGINT end the program as its close button does: a learned command being written is
+    finished, the socket, its lock file and a temporary working folder go, and the exit code is 0."""
+
+    ROWS = [
+        # signal, with a runtime folder, with a learned command still being written
+        (signal.SIGTERM, True, True),
+        (signal.SIGHUP, False, False),
+        (signal.SIGINT, True, False),
+    ]
+
+    def test_RequestsToEndLeaveNothingBehind(self):
+        for number, runtime, learning in self.ROWS:
+            with self.subTest(signal=signal.Signals(number).name):
+                program = InstalledProgram(self.server)
+                self.addCleanup(program.stop)
+                temporary = os.path.join(program.folder, "tmp")
+                os.makedirs(temporary)
+                hold = os.path.join(tempfile.mkdtemp(prefix="malvory-hold-"), "hold")
+                self.addCleanup(shutil.rmtree, os.path.dirname(hold), True)
+                open(hold, "w").close()
+                program.extra_env = {
+                    "TMPDIR": temporary, "LD_PRELOAD": os.environ["MALVORY_E2E_HOLD_WRITES"],
+                    "MALVORY_TEST_HOLD": hold,
+                    "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"}
+                if not runtime:
+                    program.extra_env["XDG_RUNTIME_DIR"] = None
+                program.start()
+                terminal = program.terminal()
+                self.assertEqual(os.path.exists(program.socket), runtime)
+                self.assertEqual(len(os.listdir(temporary)), 0 if runtime else 1)
+                if learning:
+                    program.click_control(terminal, 209)
+                    program.type("open slow")
+                    program.key("Return")
+                    learn = program.wait_top("learn")
+                    program.click_control(learn, 215)
+                    program.type("/bin/true")
+                    program.click_control(learn, 217)
+                    program.wait(lambda: program.top("learn") is None, "the learning window to close")
+                program.process.send_signal(number)
+                if learning:
+                    time.sleep(1.0)
+                    self.assertIsNone(program.process.poll(), "the program ended with a learned record unwritten")
+                os.unlink(hold)
+                self.assertEqual(program.process.wait(10), 0, program.stderr())
+                if learning:
+                    self.assertIn("\n[run_slow] = /bin/true;", program.read("xConfig.learnbase.xcfg"))
+                self.assertFalse(os.path.exists(program.socket))
+                self.assertFalse(os.path.exists(program.socket + ".lock"))
+                self.assertEqual(os.listdir(temporary), [])
 
 
 if __name__ == "__main__":

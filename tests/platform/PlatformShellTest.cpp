@@ -280,8 +280,9 @@ struct SearchCase {
 TEST_F(PlatformShellTest, SearchWordsStayInsideTheirArgument)
 {
     SettingsStore settings;
-    ApplyConfigLines(settings, {L"[SEARCH_docs] = progA file:///usr/share/doc/%search_word%;",
-                                L"[SEARCH_quoted] = progB --title 'x y' \"q=%search_word%\" -- '%search_word%';"});
+    ApplyConfigLines(settings,
+                     {L"[SEARCH_docs] = progA file:///usr/share/doc/%search_word%;",
+                      L"[SEARCH_quoted] = progB --title 'x y' \"q=%search_word%\" -- '%search_word%';"});
     // clang-format off
     const SearchCase cases[] = {
         {"docs bash --profile /tmp/evil a b", "progA", {"file:///usr/share/doc/bash --profile /tmp/evil a b"}},
@@ -296,6 +297,48 @@ TEST_F(PlatformShellTest, SearchWordsStayInsideTheirArgument)
         (void)OpenSearch(m_shell, settings, DecodeUtf8(c.argument));
         EXPECT_EQ(WaitForRecord(m_folder / c.recorder), c.arguments);
     }
+}
+
+struct PlantedSearchCase {
+    const char* argument;
+    const char* recorder; // Relative to the test folder; null when nothing may start.
+    std::vector<std::string> arguments;
+};
+
+// The words of a search are no path: whatever lies in the current folder under the filled text never runs.
+TEST_F(PlatformShellTest, SearchWordsNeverNameAFileOfTheCurrentFolder)
+{
+    SettingsStore settings;
+    ApplyConfigLines(settings,
+                     {L"[SEARCH_onpath] = progA %search_word%;", L"[SEARCH_absent] = nothere %search_word%;",
+                      L"[SEARCH_whole] = %search_word%;", L"[SEARCH_quoted] = 'progB %search_word%';"});
+    const fs::path here = m_folder / "here";
+    for (const char* planted : {"progA a/b", "nothere a/b", "runme", "sub/runme", "progB x/y"})
+        MakeRecorder(here / planted);
+    // clang-format off
+    const PlantedSearchCase cases[] = {
+        {"onpath a/b", "progA", {"a/b"}},
+        {"absent a/b", nullptr, {}},
+        {"whole ./runme", nullptr, {}},
+        {"whole sub/runme", nullptr, {}},
+        {"quoted x/y", nullptr, {}},
+    };
+    // clang-format on
+    const fs::path previous = fs::current_path();
+    fs::current_path(here);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        (void)OpenSearch(m_shell, settings, DecodeUtf8(c.argument));
+        if (c.recorder) {
+            EXPECT_EQ(WaitForRecord(m_folder / c.recorder), c.arguments);
+            fs::remove(RecordPath(m_folder / c.recorder));
+        }
+    }
+    fs::current_path(previous);
+    // Planted programs write their record at once; the searches above have all returned.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (const auto& entry : fs::recursive_directory_iterator(m_folder))
+        EXPECT_NE(entry.path().extension(), ".record") << entry.path() << " shows that something started";
 }
 
 struct PromptCase {

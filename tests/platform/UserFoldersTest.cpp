@@ -74,30 +74,69 @@ protected:
     fs::path root;
 };
 
-TEST_F(UserFoldersTest, ConfigurationAndRuntimeFoldersComeFromTheEnvironment)
+TEST_F(UserFoldersTest, ConfigurationFolderComesFromTheEnvironment)
 {
     struct Row {
         const char* configHome;
         const char* home;
-        const char* runtime;
         const wchar_t* expectedConfig;
-        const wchar_t* expectedRuntime;
     };
     const Row rows[] = {
-        {"/x/cfg", "/home/ann", "/run/user/1000", L"/x/cfg", L"/run/user/1000"},
-        {nullptr, "/home/ann", nullptr, L"/home/ann/.config", L""},
+        {"/x/cfg", "/home/ann", L"/x/cfg"},
+        {nullptr, "/home/ann", L"/home/ann/.config"},
         // Relative values are ignored, as the base-directory rules ask.
-        {"cfg", "/home/ann", "run", L"/home/ann/.config", L""},
-        {"", nullptr, "", L"", L""},
+        {"cfg", "/home/ann", L"/home/ann/.config"},
+        {"", nullptr, L""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.home ? row.home : "(no HOME)");
         ScopedVariable config("XDG_CONFIG_HOME", row.configHome);
         ScopedVariable home("HOME", row.home);
-        ScopedVariable runtime("XDG_RUNTIME_DIR", row.runtime);
         EXPECT_EQ(UserConfigHome(), row.expectedConfig);
-        EXPECT_EQ(UserRuntimeFolder(), row.expectedRuntime);
     }
+}
+
+TEST_F(UserFoldersTest, RuntimeFolderIsTakenOnlyWhenItIsTheUsersOwnAndPrivate)
+{
+    const fs::path own = root / "own";
+    fs::create_directory(own);
+    fs::permissions(own, fs::perms::owner_all);
+    const fs::path shared = root / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    const fs::path open = root / "open";
+    fs::create_directory(open);
+    fs::permissions(open, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    fs::create_directory_symlink(own, root / "link");
+    std::ofstream(root / "file") << "x";
+    const fs::path foreign = root / "foreign";
+    fs::create_directory(foreign);
+    fs::permissions(foreign, fs::perms::owner_all);
+    const bool hasForeign = ::geteuid() == 0 && ::chown(foreign.c_str(), 65534, 65534) == 0;
+    struct Row {
+        std::string runtime;
+        std::wstring expected;
+    };
+    const Row rows[] = {
+        {own.string(), W(own)},
+        {own.string() + "//", W(own)},
+        {shared.string(), L""},
+        {open.string(), L""},
+        {(root / "link").string(), L""},
+        {(root / "file").string(), L""},
+        {(root / "missing").string(), L""},
+        {hasForeign ? foreign.string() : "", L""},
+        // Relative values are ignored, as the base-directory rules ask.
+        {"run", L""},
+        {"", L""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.runtime);
+        ScopedVariable runtime("XDG_RUNTIME_DIR", row.runtime.c_str());
+        EXPECT_EQ(UserRuntimeFolder(), row.expected);
+    }
+    ScopedVariable unset("XDG_RUNTIME_DIR", nullptr);
+    EXPECT_EQ(UserRuntimeFolder(), L"");
 }
 
 TEST_F(UserFoldersTest, PrivateFolderIsMadeWithItsParentsAndALinkIsNotAccepted)

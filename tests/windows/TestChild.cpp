@@ -2,6 +2,8 @@
 //   malvory_test_child REPORT EXIT [ARGUMENT...]
 // writes to REPORT (UTF-8) each ARGUMENT on a line of its own, then "--", then what came on standard input,
 // and exits with the number EXIT. With EXIT "wait" it sleeps for a minute instead and writes nothing.
+// Started with fewer arguments (a copy planted where nothing should start it), it leaves an empty
+// "<its own path>.started" beside itself and exits with 100.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -28,8 +30,13 @@ int main()
 {
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!arguments || count < 3)
+    if (!arguments || count < 3) {
+        std::wstring self(MAX_PATH, L'\0');
+        self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+        CloseHandle(
+            CreateFileW((self + L".started").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         return 100;
+    }
     if (std::wstring(arguments[2]) == L"wait") {
         Sleep(60000);
         return 101;
