@@ -129,12 +129,12 @@ std::wstring VoiceWorld::Host() const
     return L"127.0.0.1:" + std::to_wstring(m_port);
 }
 
-void VoiceWorld::Answer(const std::string& key, const std::string& answerXml, bool silent) const
+void VoiceWorld::Answer(const std::string& key, const std::string& answerXml, bool silent, int status) const
 {
     WriteText(m_folder / "control.json", "{\"key\": " + JsonString(key) + ", \"source\": " +
                                              JsonString(m_source.string()) + ", \"silent\": " +
                                              (silent ? "true" : "false") + ", \"answer\": " + JsonString(answerXml) +
-                                             "}");
+                                             ", \"status\": " + std::to_string(status) + "}");
 }
 
 void VoiceWorld::AnswerJson(const JsonStubControl& control) const
@@ -146,7 +146,7 @@ void VoiceWorld::AnswerJson(const JsonStubControl& control) const
                   JsonString(m_reference.string()) + ", \"answer\": " + JsonString(control.answer) +
                   ", \"status\": " + std::to_string(control.status) + ", \"silent\": " +
                   (control.silent ? "true" : "false") + ", \"delay\": " + std::to_string(control.delaySeconds) +
-                  "}");
+                  ", \"chunked\": " + std::to_string(control.chunkedBytes) + "}");
 }
 
 namespace {
@@ -176,9 +176,17 @@ std::vector<boost::property_tree::ptree> VoiceWorld::JsonRequests() const
     return ReadLog(m_folder / "json-requests.jsonl");
 }
 
+std::optional<std::size_t> VoiceWorld::JsonBytesSent() const
+{
+    if (!std::filesystem::exists(m_folder / "json-sent"))
+        return std::nullopt;
+    return std::stoull(ReadText(m_folder / "json-sent"));
+}
+
 void VoiceWorld::ClearRequests() const
 {
     std::error_code ignored;
+    std::filesystem::remove(m_folder / "json-sent", ignored);
     std::filesystem::remove(m_folder / "requests.jsonl", ignored);
     std::filesystem::remove(m_folder / "json-requests.jsonl", ignored);
 }

@@ -34,6 +34,7 @@ struct JsonStubControl {
     int status = 200;
     bool silent = false;
     double delaySeconds = 0;           // held this long before the answer, while the processes are searched
+    std::size_t chunkedBytes = 0;      // not 0: this many bytes, chunked with no length, instead of the answer
 };
 
 // What the voice tests run against: Russian speech made by espeak-ng and sox, played in real time by the
@@ -50,8 +51,8 @@ public:
     int Port() const { return m_port; }
     // The "host:port" of the stub for the recognitionHost setting.
     std::wstring Host() const;
-    // What the stub expects and answers from now on; `silent` makes it never answer.
-    void Answer(const std::string& key, const std::string& answerXml, bool silent = false) const;
+    // What the stub expects and answers from now on, with `status`; `silent` makes it never answer.
+    void Answer(const std::string& key, const std::string& answerXml, bool silent = false, int status = 200) const;
     // The requests logged since the last ClearRequests: query, dataBytes and failures ("" when none).
     std::vector<boost::property_tree::ptree> Requests() const;
     void ClearRequests() const;
@@ -63,6 +64,9 @@ public:
     // Logged since the last ClearRequests: cloud, method, path, query, samples, keySeenIn (the processes
     // whose command line or environment held the key while curl ran) and failures ("" when none).
     std::vector<boost::property_tree::ptree> JsonRequests() const;
+    // The bytes of the last chunked answer that went out before the client stopped reading; nothing before
+    // one has ended.
+    std::optional<std::size_t> JsonBytesSent() const;
 
 private:
     VoiceWorld() = default;
