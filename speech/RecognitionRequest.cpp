@@ -34,15 +34,13 @@ std::string EncodeQueryValue(std::string_view text)
     return encoded;
 }
 
-// The fixed part of both JSON back ends: the answer and the status line are saved, both bounded.
+// The fixed part of both JSON back ends: the answer and its status on standard output.
 void AddAnswerArguments(std::vector<std::string>& arguments)
 {
-    for (const char* argument :
-         {"-o", kJsonAnswerFile, "-D", kResponseHeaderFile, "--max-filesize"})
-        arguments.emplace_back(argument);
-    arguments.push_back(std::to_string(kMaxRecognitionAnswerBytes));
-    arguments.emplace_back("--config");
-    arguments.emplace_back("-");
+    for (const std::string& argument : {std::string("--max-filesize"), std::to_string(kMaxRecognitionAnswerBytes),
+                                        std::string("-w"), std::string(kStatusWriteOut), std::string("--config"),
+                                        std::string("-")})
+        arguments.push_back(argument);
 }
 
 } // namespace
@@ -73,6 +71,20 @@ std::string QuoteForCurlConfig(std::string_view text)
     return quoted + "\"";
 }
 
+std::optional<HttpAnswer> SplitCurlOutput(std::string_view output)
+{
+    const std::size_t end = output.rfind('\n');
+    if (end == std::string_view::npos || output.size() - end != 4)
+        return std::nullopt;
+    int status = 0;
+    for (const char digit : output.substr(end + 1)) {
+        if (digit < '0' || digit > '9')
+            return std::nullopt;
+        status = status * 10 + (digit - '0');
+    }
+    return HttpAnswer{status, std::string(output.substr(0, end))};
+}
+
 std::wstring ConfiguredKey(const std::wstring& key)
 {
     return key == L"0" ? std::wstring() : key;
@@ -81,7 +93,7 @@ std::wstring ConfiguredKey(const std::wstring& key)
 CurlRequest SpeechKitRequest(const std::wstring& host, const std::wstring& folder, const std::wstring& key)
 {
     CurlRequest request;
-    request.arguments = {"-X", "POST", "-H", "Content-Type: application/octet-stream", "--data-binary",
+    request.arguments = {"-q", "-X", "POST", "-H", "Content-Type: application/octet-stream", "--data-binary",
                          std::string("@") + kSpeechKitBodyFile, "--proto", "=https"};
     AddAnswerArguments(request.arguments);
     std::string address = "https://" + EncodeUtf8(host.empty() ? std::wstring(kSpeechKitHost) : host) +
@@ -105,7 +117,7 @@ bool IsOpenAiTranscriptionAddress(std::wstring_view url)
 CurlRequest WhisperRequest(const std::wstring& url, const std::wstring& model, const std::wstring& key)
 {
     CurlRequest request;
-    request.arguments = {"-F", std::string("file=@") + kWhisperBodyFile + ";type=audio/wav", "-F", "language=ru",
+    request.arguments = {"-q", "-F", std::string("file=@") + kWhisperBodyFile + ";type=audio/wav", "-F", "language=ru",
                          "-F", "response_format=json", "--proto", "=http,https"};
     AddAnswerArguments(request.arguments);
     request.configuration = "globoff\nurl = " + QuoteForCurlConfig(EncodeUtf8(url)) + "\n";

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,8 @@ inline constexpr int kCurlAnswerTooLarge = 63;
 // `count` digits from "1" to "9"; the generator is seeded with the time in whole seconds at every call.
 std::wstring RandomDigits(int count);
 
-// The curl arguments after argument 0. The address, which carries the key, is not among them: it comes
-// on standard input.
+// The curl arguments after argument 0, "-q" first. The address, which carries the key, is not among them: it
+// comes on standard input. The answer and its status come on standard output.
 std::vector<std::string> CurlArguments();
 // curl's configuration on standard input: the request address for `host` with the identifier and the key.
 std::string CurlConfiguration(const std::wstring& host, const std::wstring& requestId, const std::wstring& key);
@@ -55,14 +56,14 @@ public:
                      std::chrono::milliseconds answerWait = std::chrono::seconds(15));
 
     // Shows one message or runs the phrase, then deletes "speech.wav" and the protocol's other working files
-    // from the current directory, whatever the outcome.
+    // from the current directory, whatever the outcome. A phrase runs only from a 2xx answer.
     void RecognizeSpeech();
 
 private:
     void SendAndRead();
     void SendAndReadJson(RecognitionProtocol protocol);
-    // Runs curl; false after showing why its answer cannot be used.
-    bool RunCurl(const std::vector<std::string>& arguments, const std::string& configuration);
+    // Runs curl; nothing after showing why its answer cannot be used.
+    std::optional<HttpAnswer> RunCurl(const std::vector<std::string>& arguments, const std::string& configuration);
 
     SettingsStore& m_settings;
     ChildProcessRunner& m_runner;

@@ -29,11 +29,11 @@ void MakeReadOnly(const char* name)
 class ReadOnlyFilesNoCurl final : public ChildProcessRunner {
 public:
     ChildOutcome Run(const std::string&, const std::vector<std::string>&, const std::string&,
-                     std::chrono::milliseconds) override
+                     std::chrono::milliseconds, std::size_t) override
     {
         for (const char* name : {"speech.wav", "speech.pcm", "speech-16k.wav"})
             MakeReadOnly(name);
-        return {ChildOutcome::Kind::NotStarted, ERROR_FILE_NOT_FOUND};
+        return {ChildOutcome::Kind::NotStarted, ERROR_FILE_NOT_FOUND, {}};
     }
 };
 
