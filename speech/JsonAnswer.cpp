@@ -93,7 +93,8 @@ std::wstring StripSentencePunctuation(std::wstring_view phrase)
             phrase.remove_suffix(1);
         while (!phrase.empty() && IsWhiteSpace(phrase.front()))
             phrase.remove_prefix(1);
-        // Quotes around the whole phrase, and only when no other quote lies inside: a quoted name stays whole.
+        // Quotes around the whole phrase, and only when no other quote lies inside: a quoted name stays
+        // whole.
         if (phrase.size() < 2 || !IsQuote(phrase.front()) || !IsQuote(phrase.back()) ||
             std::any_of(phrase.begin() + 1, phrase.end() - 1, IsQuote))
             return std::wstring(phrase);

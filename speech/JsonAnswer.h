@@ -10,7 +10,8 @@ struct JsonAnswer {
     enum class Kind {
         Text,         // `text` is the recognised text as the service wrote it (possibly empty).
         ServiceError, // The service's own error: `text` is its message, else its code.
-        Malformed,    // Not JSON, too large or deep, or neither text nor error; `text` is the last non-empty line.
+        Malformed,    // Not JSON, too large or deep, or neither text nor error; `text` is the last non-empty
+                      // line.
     };
     Kind kind = Kind::Malformed;
     std::wstring text;

@@ -46,8 +46,8 @@ std::wstring ResolveProgram(const std::wstring& name)
     path.resize(GetEnvironmentVariableW(L"PATH", path.data(), pathLength));
     std::wstring found(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length =
-            SearchPathW(path.c_str(), name.c_str(), L".exe", static_cast<DWORD>(found.size()), found.data(), nullptr);
+        const DWORD length = SearchPathW(path.c_str(), name.c_str(), L".exe",
+                                         static_cast<DWORD>(found.size()), found.data(), nullptr);
         if (length == 0)
             return {};
         if (length < found.size()) {
@@ -111,7 +111,8 @@ std::unique_ptr<ChildProcessRunner> CreateChildProcessRunner()
     return std::make_unique<WindowsChildProcessRunner>();
 }
 
-ChildOutcome WindowsChildProcessRunner::Run(const std::string& program, const std::vector<std::string>& arguments,
+ChildOutcome WindowsChildProcessRunner::Run(const std::string& program,
+                                            const std::vector<std::string>& arguments,
                                             const std::string& input, std::chrono::milliseconds limit,
                                             std::size_t outputLimit)
 {
@@ -162,10 +163,10 @@ ChildOutcome WindowsChildProcessRunner::Run(const std::string& program, const st
     startup.StartupInfo.hStdError = nothing.Get();
     startup.lpAttributeList = listed ? attributes : nullptr;
     PROCESS_INFORMATION started{};
-    const BOOL created =
-        CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                       CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0),
-                       nullptr, nullptr, &startup.StartupInfo, &started);
+    const BOOL created = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                        CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT |
+                                            (listed ? EXTENDED_STARTUPINFO_PRESENT : 0),
+                                        nullptr, nullptr, &startup.StartupInfo, &started);
     const DWORD startError = GetLastError();
     DeleteProcThreadAttributeList(attributes);
     if (!created)
@@ -188,14 +189,15 @@ ChildOutcome WindowsChildProcessRunner::Run(const std::string& program, const st
     DWORD written = 0;
     size_t sent = 0;
     // A child that stops reading gets no more; its exit still ends the wait.
-    while (sent < input.size() &&
-           WriteFile(inputOurs.Get(), input.data() + sent, static_cast<DWORD>(input.size() - sent), &written, nullptr))
+    while (sent < input.size() && WriteFile(inputOurs.Get(), input.data() + sent,
+                                            static_cast<DWORD>(input.size() - sent), &written, nullptr))
         sent += written;
     inputOurs.Reset();
 
     auto left = [&] {
         const auto rest =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
         return rest <= 0 ? DWORD(0) : rest >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(rest);
     };
     // The reader ends at the output's end, which comes with the child's exit, or past the limit.
@@ -210,7 +212,8 @@ ChildOutcome WindowsChildProcessRunner::Run(const std::string& program, const st
         TerminateProcess(process.Get(), 1);
         WaitForSingleObject(process.Get(), INFINITE);
         finishReader();
-        return ChildOutcome{kind, 0, kind == ChildOutcome::Kind::OutputTooLarge ? std::move(reader.output) : ""};
+        return ChildOutcome{kind, 0,
+                            kind == ChildOutcome::Kind::OutputTooLarge ? std::move(reader.output) : ""};
     };
 
     HANDLE waited[] = {process.Get(), readerThread.Get()};

@@ -45,8 +45,9 @@ public:
     // The JSON back ends: the body curl found.
     std::string sentBody;
 
-    ChildOutcome Run(const std::string& requested, const std::vector<std::string>& given, const std::string& stdinText,
-                     std::chrono::milliseconds wait, std::size_t outputBytes) override
+    ChildOutcome Run(const std::string& requested, const std::vector<std::string>& given,
+                     const std::string& stdinText, std::chrono::milliseconds wait,
+                     std::size_t outputBytes) override
     {
         ++calls;
         program = requested;
@@ -89,7 +90,8 @@ protected:
     SettingsStore settings;
     FakeCurl curl;
     std::vector<std::wstring> executed;
-    SpeechRecognizer recognizer{settings, curl, host, [this](const std::wstring& phrase) { executed.push_back(phrase); },
+    SpeechRecognizer recognizer{settings, curl, host,
+                                [this](const std::wstring& phrase) { executed.push_back(phrase); },
                                 std::chrono::milliseconds(1234)};
 };
 
@@ -100,9 +102,10 @@ TEST_F(SpeechRecognizerTest, RunsCurlWithTheRequestAndKeepsTheAddressOffItsComma
     ASSERT_EQ(curl.calls, 1);
     EXPECT_EQ(curl.program, "curl");
     // "-q" first: no ~/.curlrc; no file of curl's own: the answer and its status come on standard output.
-    EXPECT_EQ(curl.arguments, (std::vector<std::string>{"-q", "-X", "POST", "-H", "Content-Type: audio/x-wav",
-                                                        "--data-binary", "@speech.wav", "--max-filesize", "1048576",
-                                                        "-w", "\\n%{http_code}", "--config", "-"}));
+    EXPECT_EQ(curl.arguments,
+              (std::vector<std::string>{"-q", "-X", "POST", "-H", "Content-Type: audio/x-wav",
+                                        "--data-binary", "@speech.wav", "--max-filesize", "1048576", "-w",
+                                        "\\n%{http_code}", "--config", "-"}));
     EXPECT_EQ(curl.sentRecording, "RIFF recording");
     EXPECT_EQ(curl.limit, std::chrono::milliseconds(1234));
     EXPECT_EQ(curl.outputLimit, (1u << 20) + 4);
@@ -118,16 +121,15 @@ TEST(CurlConfiguration, QuotesWhatCurlWouldOtherwiseReadAsSyntax)
         const char* quoted;
     };
     const QuoteCase kCases[] = {
-        {L"plain", "plain"},
-        {L"a\"b", "a\\\"b"},
-        {L"a\\b", "a\\\\b"},
-        {L"a\nb\rc\td", "a\\nb\\rc\\td"},
+        {L"plain", "plain"},         {L"a\"b", "a\\\"b"},
+        {L"a\\b", "a\\\\b"},         {L"a\nb\rc\td", "a\\nb\\rc\\td"},
         {L"[ключ]{1}", "[ключ]{1}"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.quoted);
         EXPECT_EQ(CurlConfiguration(L"h", L"7", c.key),
-                  std::string("globoff\nurl = \"https://h/asr_xml?uuid=7&key=") + c.quoted + "&topic=queries\"\n");
+                  std::string("globoff\nurl = \"https://h/asr_xml?uuid=7&key=") + c.quoted +
+                      "&topic=queries\"\n");
     }
 }
 
@@ -144,54 +146,181 @@ struct OutcomeCase {
 
 using K = ChildOutcome::Kind;
 
-const std::string kVariantAnswer =
-    "<recognitionResults success=\"1\">\n<variant confidence=\"1\">открыть блокнот</variant>\n</recognitionResults>\n";
+const std::string kVariantAnswer = "<recognitionResults success=\"1\">\n<variant confidence=\"1\">открыть "
+                                   "блокнот</variant>\n</recognitionResults>\n";
 
 const OutcomeCase kOutcomeCases[] = {
-    {"KeyOf35", kGoodKey.substr(1), {K::Exited, 0}, Answered(kVariantAnswer), false, 0,
-     {L"В конфигурации отсутствует ключ [opt_app_config_magickey]"}, {}},
-    {"KeyOf37", kGoodKey + L"4", {K::Exited, 0}, Answered(kVariantAnswer), false, 0,
-     {L"В конфигурации отсутствует ключ [opt_app_config_magickey]"}, {}},
-    {"DefaultKey", L"0", {K::Exited, 0}, Answered(kVariantAnswer), false, 0,
-     {L"В конфигурации отсутствует ключ [opt_app_config_magickey]"}, {}},
-    {"KeyOf36CyrillicCharacters", std::wstring(36, L'ж'), {K::Exited, 0}, Answered(kVariantAnswer), false, 1, {},
+    {"KeyOf35",
+     kGoodKey.substr(1),
+     {K::Exited, 0},
+     Answered(kVariantAnswer),
+     false,
+     0,
+     {L"В конфигурации отсутствует ключ [opt_app_config_magickey]"},
+     {}},
+    {"KeyOf37",
+     kGoodKey + L"4",
+     {K::Exited, 0},
+     Answered(kVariantAnswer),
+     false,
+     0,
+     {L"В конфигурации отсутствует ключ [opt_app_config_magickey]"},
+     {}},
+    {"DefaultKey",
+     L"0",
+     {K::Exited, 0},
+     Answered(kVariantAnswer),
+     false,
+     0,
+     {L"В конфигурации отсутствует ключ [opt_app_config_magickey]"},
+     {}},
+    {"KeyOf36CyrillicCharacters",
+     std::wstring(36, L'ж'),
+     {K::Exited, 0},
+     Answered(kVariantAnswer),
+     false,
+     1,
+     {},
      {L"открыть блокнот"}},
     {"Recognised", kGoodKey, {K::Exited, 0}, Answered(kVariantAnswer), false, 1, {}, {L"открыть блокнот"}},
     // curl failed: what lies in the answer file is not an answer to this request.
-    {"AnswerBesideAFailedWrite", kGoodKey, {K::Exited, 23}, Answered(kVariantAnswer), false, 1,
-     {L"Нет связи с сервисом распознавания. Попробуйте ещё раз"}, {}},
-    {"AnswerBesideAFailedExit", kGoodKey, {K::Exited, 22}, Answered(kVariantAnswer), false, 1,
-     {L"Нет связи с сервисом распознавания. Попробуйте ещё раз"}, {}},
-    {"AnswerOverTheSizeLimit", kGoodKey, {K::Exited, 63}, Answered(kVariantAnswer), false, 1,
-     {L"Непредвиденная ошибка. Попробуйте ещё раз"}, {}},
-    {"LongLineOfAMalformedAnswerIsShortened", kGoodKey, {K::Exited, 0}, Answered("oops\n" + std::string(600000, 'z')),
-     false, 1, {L"Непредвиденная ошибка. Попробуйте ещё раз : " + std::wstring(456, L'z') + L"…"}, {}},
-    {"NotRecognised", kGoodKey, {K::Exited, 0}, Answered("<recognitionResults success=\"0\"/>"), false, 1,
-     {L"Повторите команду"}, {}},
-    {"NoVariantLine", kGoodKey, {K::Exited, 0}, Answered("<recognitionResults success=\"1\"/>"), false, 1, {}, {}},
-    {"MalformedAnswerReadFromTheCurrentDirectory", kGoodKey, {K::Exited, 0}, Answered("<html>\n502 Bad Gateway\n\n", 502), false,
-     1, {L"Непредвиденная ошибка. Попробуйте ещё раз : 502 Bad Gateway"}, {}},
-    // Only a successful answer carries a phrase; a malformed one shows its last line whatever its status.
-    {"VariantInAnUnavailableAnswer", kGoodKey, {K::Exited, 0}, Answered(kVariantAnswer, 503), false, 1,
-     {L"Непредвиденная ошибка. Попробуйте ещё раз : HTTP 503"}, {}},
-    {"VariantInARedirection", kGoodKey, {K::Exited, 0}, Answered(kVariantAnswer, 302), false, 1,
-     {L"Непредвиденная ошибка. Попробуйте ещё раз : HTTP 302"}, {}},
-    {"NotRecognisedInAnError", kGoodKey, {K::Exited, 0}, Answered("<recognitionResults success=\"0\"/>", 500),
-     false, 1, {L"Непредвиденная ошибка. Попробуйте ещё раз : HTTP 500"}, {}},
-    {"EmptyAnswer", kGoodKey, {K::Exited, 0}, Answered(""), false, 1, {L"Непредвиденная ошибка. Попробуйте ещё раз : "},
+    {"AnswerBesideAFailedWrite",
+     kGoodKey,
+     {K::Exited, 23},
+     Answered(kVariantAnswer),
+     false,
+     1,
+     {L"Нет связи с сервисом распознавания. Попробуйте ещё раз"},
      {}},
-    {"AnswerPastTheLimitWithoutASize", kGoodKey, {K::OutputTooLarge, 0}, "", false, 1,
-     {L"Непредвиденная ошибка. Попробуйте ещё раз"}, {}},
-    {"CurlCannotStart", kGoodKey, {K::NotStarted, 2}, "", false, 1,
-     {L"Не удалось запустить curl. Установите curl и повторите команду"}, {}},
-    {"ServiceNeverAnswers", kGoodKey, {K::TimedOut, 0}, "<recognitionResults succ", false, 1,
-     {L"Сервис распознавания не ответил. Попробуйте ещё раз"}, {}},
-    {"ServiceUnreachable", kGoodKey, {K::Exited, 7}, "", false, 1,
-     {L"Нет связи с сервисом распознавания. Попробуйте ещё раз"}, {}},
-    {"NoStatusAfterASuccessfulExit", kGoodKey, {K::Exited, 0}, "", false, 1,
-     {L"Ошибка при записи команды. Возможно нет связи с микрофоном"}, {}},
-    {"StaleAnswerOfAnEarlierRequestIsNotRead", kGoodKey, {K::Exited, 0}, "", true, 1,
-     {L"Ошибка при записи команды. Возможно нет связи с микрофоном"}, {}},
+    {"AnswerBesideAFailedExit",
+     kGoodKey,
+     {K::Exited, 22},
+     Answered(kVariantAnswer),
+     false,
+     1,
+     {L"Нет связи с сервисом распознавания. Попробуйте ещё раз"},
+     {}},
+    {"AnswerOverTheSizeLimit",
+     kGoodKey,
+     {K::Exited, 63},
+     Answered(kVariantAnswer),
+     false,
+     1,
+     {L"Непредвиденная ошибка. Попробуйте ещё раз"},
+     {}},
+    {"LongLineOfAMalformedAnswerIsShortened",
+     kGoodKey,
+     {K::Exited, 0},
+     Answered("oops\n" + std::string(600000, 'z')),
+     false,
+     1,
+     {L"Непредвиденная ошибка. Попробуйте ещё раз : " + std::wstring(456, L'z') + L"…"},
+     {}},
+    {"NotRecognised",
+     kGoodKey,
+     {K::Exited, 0},
+     Answered("<recognitionResults success=\"0\"/>"),
+     false,
+     1,
+     {L"Повторите команду"},
+     {}},
+    {"NoVariantLine",
+     kGoodKey,
+     {K::Exited, 0},
+     Answered("<recognitionResults success=\"1\"/>"),
+     false,
+     1,
+     {},
+     {}},
+    {"MalformedAnswerReadFromTheCurrentDirectory",
+     kGoodKey,
+     {K::Exited, 0},
+     Answered("<html>\n502 Bad Gateway\n\n", 502),
+     false,
+     1,
+     {L"Непредвиденная ошибка. Попробуйте ещё раз : 502 Bad Gateway"},
+     {}},
+    // Only a successful answer carries a phrase; a malformed one shows its last line whatever its status.
+    {"VariantInAnUnavailableAnswer",
+     kGoodKey,
+     {K::Exited, 0},
+     Answered(kVariantAnswer, 503),
+     false,
+     1,
+     {L"Непредвиденная ошибка. Попробуйте ещё раз : HTTP 503"},
+     {}},
+    {"VariantInARedirection",
+     kGoodKey,
+     {K::Exited, 0},
+     Answered(kVariantAnswer, 302),
+     false,
+     1,
+     {L"Непредвиденная ошибка. Попробуйте ещё раз : HTTP 302"},
+     {}},
+    {"NotRecognisedInAnError",
+     kGoodKey,
+     {K::Exited, 0},
+     Answered("<recognitionResults success=\"0\"/>", 500),
+     false,
+     1,
+     {L"Непредвиденная ошибка. Попробуйте ещё раз : HTTP 500"},
+     {}},
+    {"EmptyAnswer",
+     kGoodKey,
+     {K::Exited, 0},
+     Answered(""),
+     false,
+     1,
+     {L"Непредвиденная ошибка. Попробуйте ещё раз : "},
+     {}},
+    {"AnswerPastTheLimitWithoutASize",
+     kGoodKey,
+     {K::OutputTooLarge, 0},
+     "",
+     false,
+     1,
+     {L"Непредвиденная ошибка. Попробуйте ещё раз"},
+     {}},
+    {"CurlCannotStart",
+     kGoodKey,
+     {K::NotStarted, 2},
+     "",
+     false,
+     1,
+     {L"Не удалось запустить curl. Установите curl и повторите команду"},
+     {}},
+    {"ServiceNeverAnswers",
+     kGoodKey,
+     {K::TimedOut, 0},
+     "<recognitionResults succ",
+     false,
+     1,
+     {L"Сервис распознавания не ответил. Попробуйте ещё раз"},
+     {}},
+    {"ServiceUnreachable",
+     kGoodKey,
+     {K::Exited, 7},
+     "",
+     false,
+     1,
+     {L"Нет связи с сервисом распознавания. Попробуйте ещё раз"},
+     {}},
+    {"NoStatusAfterASuccessfulExit",
+     kGoodKey,
+     {K::Exited, 0},
+     "",
+     false,
+     1,
+     {L"Ошибка при записи команды. Возможно нет связи с микрофоном"},
+     {}},
+    {"StaleAnswerOfAnEarlierRequestIsNotRead",
+     kGoodKey,
+     {K::Exited, 0},
+     "",
+     true,
+     1,
+     {L"Ошибка при записи команды. Возможно нет связи с микрофоном"},
+     {}},
 };
 
 TEST_F(SpeechRecognizerTest, ShowsOneMessageOrRunsThePhraseAndRemovesTheWorkingFiles)
@@ -220,7 +349,8 @@ TEST_F(SpeechRecognizerTest, AnOldAnswerThatCannotBeRemovedIsNeverRead)
     WriteBytes("speech.wav", "RIFF recording");
     recognizer.RecognizeSpeech();
     EXPECT_EQ(curl.calls, 0);
-    EXPECT_EQ(responses, std::vector<std::wstring>{L"Ошибка при записи команды. Возможно нет связи с микрофоном"});
+    EXPECT_EQ(responses,
+              std::vector<std::wstring>{L"Ошибка при записи команды. Возможно нет связи с микрофоном"});
     EXPECT_TRUE(executed.empty());
 }
 
@@ -261,10 +391,14 @@ TEST(ChosenProtocol, NamesTheTwoNewBackEndsAndReadsEverythingElseAsTheOriginal)
         RecognitionProtocol protocol;
     };
     const Row rows[] = {
-        {L"xml", RecognitionProtocol::Xml},           {L"speechkit", RecognitionProtocol::SpeechKit},
-        {L"SpeechKit", RecognitionProtocol::SpeechKit}, {L"whisper", RecognitionProtocol::Whisper},
-        {L"WHISPER", RecognitionProtocol::Whisper},   {L"", RecognitionProtocol::Xml},
-        {L"whisper.cpp", RecognitionProtocol::Xml},   {L"yandex", RecognitionProtocol::Xml},
+        {L"xml", RecognitionProtocol::Xml},
+        {L"speechkit", RecognitionProtocol::SpeechKit},
+        {L"SpeechKit", RecognitionProtocol::SpeechKit},
+        {L"whisper", RecognitionProtocol::Whisper},
+        {L"WHISPER", RecognitionProtocol::Whisper},
+        {L"", RecognitionProtocol::Xml},
+        {L"whisper.cpp", RecognitionProtocol::Xml},
+        {L"yandex", RecognitionProtocol::Xml},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(EncodeUtf8(row.value));
@@ -274,9 +408,21 @@ TEST(ChosenProtocol, NamesTheTwoNewBackEndsAndReadsEverythingElseAsTheOriginal)
 
 TEST(SpeechKitRequest, SendsTheLpcmBodyWithTheKeyInAHeaderOnStandardInput)
 {
-    const std::vector<std::string> arguments = {
-        "-q", "-X", "POST", "-H", "Content-Type: application/octet-stream", "--data-binary", "@speech.pcm",
-        "--proto", "=https", "--max-filesize", "1048576", "-w", "\\n%{http_code}", "--config", "-"};
+    const std::vector<std::string> arguments = {"-q",
+                                                "-X",
+                                                "POST",
+                                                "-H",
+                                                "Content-Type: application/octet-stream",
+                                                "--data-binary",
+                                                "@speech.pcm",
+                                                "--proto",
+                                                "=https",
+                                                "--max-filesize",
+                                                "1048576",
+                                                "-w",
+                                                "\\n%{http_code}",
+                                                "--config",
+                                                "-"};
     struct Row {
         const char* name;
         std::wstring host;
@@ -290,7 +436,8 @@ TEST(SpeechKitRequest, SendsTheLpcmBodyWithTheKeyInAHeaderOnStandardInput)
          "&format=lpcm&sampleRateHertz=16000\"\nheader = \"Authorization: Api-Key AQVN1-key\"\n"},
         {"OwnHostAndFolder", L"127.0.0.1:8443", L"b1g&x y", L"k\"\\",
          "globoff\nurl = \"https://127.0.0.1:8443/speech/v1/stt:recognize?lang=ru-RU&topic=general"
-         "&format=lpcm&sampleRateHertz=16000&folderId=b1g%26x%20y\"\nheader = \"Authorization: Api-Key k\\\"\\\\\"\n"},
+         "&format=lpcm&sampleRateHertz=16000&folderId=b1g%26x%20y\"\nheader = \"Authorization: Api-Key "
+         "k\\\"\\\\\"\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -302,10 +449,21 @@ TEST(SpeechKitRequest, SendsTheLpcmBodyWithTheKeyInAHeaderOnStandardInput)
 
 TEST(WhisperRequest, SpeaksWhisperCppOrTheOpenAiFormByThePath)
 {
-    const std::vector<std::string> arguments = {"-q", "-F", "file=@speech-16k.wav;type=audio/wav", "-F",
-                                                "language=ru", "-F", "response_format=json", "--proto",
-                                                "=http,https", "--max-filesize", "1048576", "-w",
-                                                "\\n%{http_code}", "--config", "-"};
+    const std::vector<std::string> arguments = {"-q",
+                                                "-F",
+                                                "file=@speech-16k.wav;type=audio/wav",
+                                                "-F",
+                                                "language=ru",
+                                                "-F",
+                                                "response_format=json",
+                                                "--proto",
+                                                "=http,https",
+                                                "--max-filesize",
+                                                "1048576",
+                                                "-w",
+                                                "\\n%{http_code}",
+                                                "--config",
+                                                "-"};
     struct Row {
         const char* name;
         std::wstring url;
@@ -369,47 +527,167 @@ constexpr auto kSk = RecognitionProtocol::SpeechKit;
 constexpr auto kWh = RecognitionProtocol::Whisper;
 
 const JsonCase kJsonCases[] = {
-    {"SpeechKitPhrase", kSk, kGoodKey, {K::Exited, 0}, Answered(R"({"result":"открыть блокнот"})"), 1, {},
+    {"SpeechKitPhrase",
+     kSk,
+     kGoodKey,
+     {K::Exited, 0},
+     Answered(R"({"result":"открыть блокнот"})"),
+     1,
+     {},
      {L"открыть блокнот"}},
-    {"WhisperPhrase", kWh, L"0", {K::Exited, 0}, Answered(R"({"text":" Открыть браузер."})"), 1, {},
+    {"WhisperPhrase",
+     kWh,
+     L"0",
+     {K::Exited, 0},
+     Answered(R"({"text":" Открыть браузер."})"),
+     1,
+     {},
      {L"Открыть браузер"}},
-    {"SpeechKitAnyNonEmptyKey", kSk, L"short", {K::Exited, 0}, Answered(R"({"result":"«Который час?»"})"), 1, {},
+    {"SpeechKitAnyNonEmptyKey",
+     kSk,
+     L"short",
+     {K::Exited, 0},
+     Answered(R"({"result":"«Который час?»"})"),
+     1,
+     {},
      {L"Который час"}},
-    {"AnySuccessStatus", kWh, L"", {K::Exited, 0}, Answered(R"({"text":"который час"})", 203), 1, {},
+    {"AnySuccessStatus",
+     kWh,
+     L"",
+     {K::Exited, 0},
+     Answered(R"({"text":"который час"})", 203),
+     1,
+     {},
      {L"который час"}},
-    {"SpeechKitWithoutKey", kSk, L"0", {K::Exited, 0}, Answered(R"({"result":"x"})"), 0,
-     {L"В конфигурации отсутствует ключ [opt_app_config_magickey]"}, {}},
-    {"EmptyResult", kSk, kGoodKey, {K::Exited, 0}, Answered(R"({"result":""})"), 1, {L"Повторите команду"}, {}},
-    {"OnlyPunctuation", kWh, L"", {K::Exited, 0}, Answered(R"({"text":" ..."})"), 1, {L"Повторите команду"}, {}},
-    {"ServiceError", kSk, kGoodKey, {K::Exited, 0},
-     Answered(R"({"error_code":"BAD_REQUEST","error_message":"audio should be less than 30s"})", 400), 1,
-     {kUnexpected + L"audio should be less than 30s"}, {}},
-    {"KeyRefused401", kSk, kGoodKey, {K::Exited, 0},
-     Answered(R"({"error_code":"UNAUTHORIZED","error_message":"Unknown api key"})", 401), 1,
-     {L"Сервис распознавания отклонил ключ. Проверьте [opt_app_config_magickey]"}, {}},
-    {"KeyRefused403", kWh, L"sk-1", {K::Exited, 0}, Answered("Forbidden", 403), 1,
-     {L"Сервис распознавания отклонил ключ. Проверьте [opt_app_config_magickey]"}, {}},
-    {"NotJson", kWh, L"", {K::Exited, 0}, Answered("<html>\n<h1>502 Bad Gateway</h1>\n", 502), 1,
-     {kUnexpected + L"<h1>502 Bad Gateway</h1>"}, {}},
+    {"SpeechKitWithoutKey",
+     kSk,
+     L"0",
+     {K::Exited, 0},
+     Answered(R"({"result":"x"})"),
+     0,
+     {L"В конфигурации отсутствует ключ [opt_app_config_magickey]"},
+     {}},
+    {"EmptyResult",
+     kSk,
+     kGoodKey,
+     {K::Exited, 0},
+     Answered(R"({"result":""})"),
+     1,
+     {L"Повторите команду"},
+     {}},
+    {"OnlyPunctuation",
+     kWh,
+     L"",
+     {K::Exited, 0},
+     Answered(R"({"text":" ..."})"),
+     1,
+     {L"Повторите команду"},
+     {}},
+    {"ServiceError",
+     kSk,
+     kGoodKey,
+     {K::Exited, 0},
+     Answered(R"({"error_code":"BAD_REQUEST","error_message":"audio should be less than 30s"})", 400),
+     1,
+     {kUnexpected + L"audio should be less than 30s"},
+     {}},
+    {"KeyRefused401",
+     kSk,
+     kGoodKey,
+     {K::Exited, 0},
+     Answered(R"({"error_code":"UNAUTHORIZED","error_message":"Unknown api key"})", 401),
+     1,
+     {L"Сервис распознавания отклонил ключ. Проверьте [opt_app_config_magickey]"},
+     {}},
+    {"KeyRefused403",
+     kWh,
+     L"sk-1",
+     {K::Exited, 0},
+     Answered("Forbidden", 403),
+     1,
+     {L"Сервис распознавания отклонил ключ. Проверьте [opt_app_config_magickey]"},
+     {}},
+    {"NotJson",
+     kWh,
+     L"",
+     {K::Exited, 0},
+     Answered("<html>\n<h1>502 Bad Gateway</h1>\n", 502),
+     1,
+     {kUnexpected + L"<h1>502 Bad Gateway</h1>"},
+     {}},
     // Only a successful answer carries a phrase to run.
-    {"TextInAnUnavailableAnswer", kWh, L"", {K::Exited, 0}, Answered(R"({"text": "который час"})", 503), 1,
-     {kUnexpected + L"HTTP 503"}, {}},
-    {"TextInARedirection", kSk, kGoodKey, {K::Exited, 0}, Answered(R"({"result": "который час"})", 302), 1,
-     {kUnexpected + L"HTTP 302"}, {}},
-    {"NotJsonInCyrillic", kWh, L"", {K::Exited, 0}, Answered("Ошибка сервера\nМодель не загружена\n", 500), 1,
-     {kUnexpected + L"Модель не загружена"}, {}},
-    {"AnswerOverTheSizeLimit", kWh, L"", {K::Exited, 63}, Answered(R"({"text":"x"})"), 1,
-     {L"Непредвиденная ошибка. Попробуйте ещё раз"}, {}},
-    {"AnswerPastTheLimitWithoutASize", kSk, kGoodKey, {K::OutputTooLarge, 0}, "", 1,
-     {L"Непредвиденная ошибка. Попробуйте ещё раз"}, {}},
-    {"ServiceNeverAnswers", kSk, kGoodKey, {K::TimedOut, 0}, "", 1,
-     {L"Сервис распознавания не ответил. Попробуйте ещё раз"}, {}},
-    {"ServiceUnreachable", kWh, L"", {K::Exited, 7}, Answered(R"({"text":"x"})"), 1,
-     {L"Нет связи с сервисом распознавания. Попробуйте ещё раз"}, {}},
-    {"CurlCannotStart", kSk, kGoodKey, {K::NotStarted, 2}, "", 1,
-     {L"Не удалось запустить curl. Установите curl и повторите команду"}, {}},
-    {"NoStatus", kWh, L"", {K::Exited, 0}, R"({"text":"x"})", 1,
-     {L"Ошибка при записи команды. Возможно нет связи с микрофоном"}, {}},
+    {"TextInAnUnavailableAnswer",
+     kWh,
+     L"",
+     {K::Exited, 0},
+     Answered(R"({"text": "который час"})", 503),
+     1,
+     {kUnexpected + L"HTTP 503"},
+     {}},
+    {"TextInARedirection",
+     kSk,
+     kGoodKey,
+     {K::Exited, 0},
+     Answered(R"({"result": "который час"})", 302),
+     1,
+     {kUnexpected + L"HTTP 302"},
+     {}},
+    {"NotJsonInCyrillic",
+     kWh,
+     L"",
+     {K::Exited, 0},
+     Answered("Ошибка сервера\nМодель не загружена\n", 500),
+     1,
+     {kUnexpected + L"Модель не загружена"},
+     {}},
+    {"AnswerOverTheSizeLimit",
+     kWh,
+     L"",
+     {K::Exited, 63},
+     Answered(R"({"text":"x"})"),
+     1,
+     {L"Непредвиденная ошибка. Попробуйте ещё раз"},
+     {}},
+    {"AnswerPastTheLimitWithoutASize",
+     kSk,
+     kGoodKey,
+     {K::OutputTooLarge, 0},
+     "",
+     1,
+     {L"Непредвиденная ошибка. Попробуйте ещё раз"},
+     {}},
+    {"ServiceNeverAnswers",
+     kSk,
+     kGoodKey,
+     {K::TimedOut, 0},
+     "",
+     1,
+     {L"Сервис распознавания не ответил. Попробуйте ещё раз"},
+     {}},
+    {"ServiceUnreachable",
+     kWh,
+     L"",
+     {K::Exited, 7},
+     Answered(R"({"text":"x"})"),
+     1,
+     {L"Нет связи с сервисом распознавания. Попробуйте ещё раз"},
+     {}},
+    {"CurlCannotStart",
+     kSk,
+     kGoodKey,
+     {K::NotStarted, 2},
+     "",
+     1,
+     {L"Не удалось запустить curl. Установите curl и повторите команду"},
+     {}},
+    {"NoStatus",
+     kWh,
+     L"",
+     {K::Exited, 0},
+     R"({"text":"x"})",
+     1,
+     {L"Ошибка при записи команды. Возможно нет связи с микрофоном"},
+     {}},
 };
 
 // 0.1 s of a 440 Hz tone, as the capture writes it.
@@ -471,7 +749,8 @@ TEST_F(SpeechRecognizerTest, JsonBackEndsSendTheRecordingAt16KilohertzMono)
         const wchar_t* protocol;
         std::string body;
     };
-    const Row rows[] = {{L"speechkit", expected}, {L"whisper", std::string(header.begin(), header.end()) + expected}};
+    const Row rows[] = {{L"speechkit", expected},
+                        {L"whisper", std::string(header.begin(), header.end()) + expected}};
     for (const auto& row : rows) {
         SCOPED_TRACE(EncodeUtf8(row.protocol));
         settings.recognitionProtocol = row.protocol;
@@ -532,7 +811,8 @@ TEST_F(SpeechRecognizerTest, OriginalProtocolUsesItsOwnHostUnlessOneIsSet)
     settings.recognitionFolder = L"folder";
     Recognize();
     EXPECT_EQ(curl.arguments, CurlArguments());
-    EXPECT_TRUE(curl.input.starts_with("globoff\nurl = \"https://asr.yandex.net/asr_xml?uuid=")) << curl.input;
+    EXPECT_TRUE(curl.input.starts_with("globoff\nurl = \"https://asr.yandex.net/asr_xml?uuid="))
+        << curl.input;
 }
 
 } // namespace

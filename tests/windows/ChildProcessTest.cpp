@@ -87,7 +87,8 @@ TEST_F(WindowsChildProcessTest, TheChildGetsItsArgumentsAndInputAndItsExitCodeCo
 TEST_F(WindowsChildProcessTest, AChildThatWritesPastTheLimitIsEndedAndSaysSo)
 {
     const auto start = std::chrono::steady_clock::now();
-    const ChildOutcome outcome = runner->Run(Child(), {Report(), "flood"}, "", std::chrono::seconds(60), 1 << 20);
+    const ChildOutcome outcome =
+        runner->Run(Child(), {Report(), "flood"}, "", std::chrono::seconds(60), 1 << 20);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_EQ(outcome.kind, ChildOutcome::Kind::OutputTooLarge);
     EXPECT_EQ(outcome.output, std::string((1 << 20) + 1, 'f'));
@@ -96,14 +97,16 @@ TEST_F(WindowsChildProcessTest, AChildThatWritesPastTheLimitIsEndedAndSaysSo)
 TEST_F(WindowsChildProcessTest, InputLargerThanAPipeBufferArrivesWhole)
 {
     const std::string input(1 << 20, 'x');
-    const ChildOutcome outcome = runner->Run(Child(), {Report(), "0"}, input, std::chrono::seconds(60), input.size() + 3);
+    const ChildOutcome outcome =
+        runner->Run(Child(), {Report(), "0"}, input, std::chrono::seconds(60), input.size() + 3);
     EXPECT_EQ(outcome.kind, ChildOutcome::Kind::Exited);
     EXPECT_EQ(ReadBytes(folder / L"report.txt"), "--\n" + input);
 }
 
 TEST_F(WindowsChildProcessTest, AChildPastItsLimitIsEndedAndSaysSo)
 {
-    const ChildOutcome outcome = runner->Run(Child(), {Report(), "wait"}, "", std::chrono::milliseconds(200), 0);
+    const ChildOutcome outcome =
+        runner->Run(Child(), {Report(), "wait"}, "", std::chrono::milliseconds(200), 0);
     EXPECT_EQ(outcome.kind, ChildOutcome::Kind::TimedOut);
 }
 
