@@ -181,9 +181,10 @@ ChildOutcome WindowsChildProcessRunner::Run(const std::string& program,
     OutputReader reader{outputOurs.Get(), outputLimit, {}, false};
     Handle readerThread(CreateThread(nullptr, 0, ReadOutput, &reader, 0, nullptr));
     if (readerThread.Get() == nullptr) {
+        const DWORD threadError = GetLastError();
         TerminateProcess(process.Get(), 1);
         WaitForSingleObject(process.Get(), INFINITE);
-        return {ChildOutcome::Kind::NotStarted, static_cast<int>(GetLastError()), {}};
+        return {ChildOutcome::Kind::NotStarted, static_cast<int>(threadError), {}};
     }
 
     DWORD written = 0;
