@@ -1,36 +1,20 @@
-// The saved JSON answer of the cloud or a transcription server, and its saved response headers, as bytes
-// on disk; what is read as the phrase then loses its sentence punctuation.
+// The JSON answer of the cloud or a transcription server as curl writes it, the body and then its status;
+// what is read as the phrase then loses its sentence punctuation.
 #include "speech/JsonAnswer.h"
+#include "speech/RecognitionRequest.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <string>
-#include <unistd.h>
-
-namespace {
-
-bool Save(const std::string& path, const std::uint8_t* data, size_t size)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-    return true;
-}
-
-} // namespace
+#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/malvory-fuzz-answer-" + std::to_string(::getpid()) + ".json";
-    if (!Save(path, data, size))
-        return 0;
+    const std::string_view output(reinterpret_cast<const char*>(data), size);
+    const auto answer = malvory::SplitCurlOutput(output);
     for (const char* field : {"result", "text"}) {
-        const malvory::JsonAnswer answer = malvory::ReadJsonAnswer(path, field);
-        if (answer.kind == malvory::JsonAnswer::Kind::Text)
-            (void)malvory::StripSentencePunctuation(answer.text);
+        const malvory::JsonAnswer parsed =
+            malvory::ParseJsonAnswer(answer ? std::string_view(answer->body) : output, field);
+        if (parsed.kind == malvory::JsonAnswer::Kind::Text)
+            (void)malvory::StripSentencePunctuation(parsed.text);
     }
-    (void)malvory::ReadHttpStatus(path);
     return 0;
 }

@@ -16,4 +16,8 @@ namespace malvory {
 Result<std::monostate> WriteFreshPrivateFile(const std::string& path,
                                              std::initializer_list<std::span<const std::uint8_t>> parts);
 
+// Removes the file or link `path` names (a link itself, never what it points to), a read-only one too.
+// Succeeds when nothing is left there, also when there was nothing; a folder is never removed.
+Result<std::monostate> RemovePrivateFile(const std::string& path);
+
 } // namespace malvory

@@ -34,15 +34,13 @@ std::string EncodeQueryValue(std::string_view text)
     return encoded;
 }
 
-// The fixed part of both JSON back ends: the answer and the status line are saved, both bounded.
+// The fixed part of both JSON back ends: the answer and its status on standard output.
 void AddAnswerArguments(std::vector<std::string>& arguments)
 {
-    for (const char* argument :
-         {"-o", kJsonAnswerFile, "-D", kResponseHeaderFile, "--max-filesize"})
-        arguments.emplace_back(argument);
-    arguments.push_back(std::to_string(kMaxRecognitionAnswerBytes));
-    arguments.emplace_back("--config");
-    arguments.emplace_back("-");
+    for (const std::string& argument :
+         {std::string("--max-filesize"), std::to_string(kMaxRecognitionAnswerBytes), std::string("-w"),
+          std::string(kStatusWriteOut), std::string("--config"), std::string("-")})
+        arguments.push_back(argument);
 }
 
 } // namespace
@@ -62,15 +60,40 @@ std::string QuoteForCurlConfig(std::string_view text)
     std::string quoted = "\"";
     for (const char character : text) {
         switch (character) {
-        case '"': quoted += "\\\""; break;
-        case '\\': quoted += "\\\\"; break;
-        case '\n': quoted += "\\n"; break;
-        case '\r': quoted += "\\r"; break;
-        case '\t': quoted += "\\t"; break;
-        default: quoted += character;
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
+        default:
+            quoted += character;
         }
     }
     return quoted + "\"";
+}
+
+std::optional<HttpAnswer> SplitCurlOutput(std::string_view output)
+{
+    const std::size_t end = output.rfind('\n');
+    if (end == std::string_view::npos || output.size() - end != 4)
+        return std::nullopt;
+    int status = 0;
+    for (const char digit : output.substr(end + 1)) {
+        if (digit < '0' || digit > '9')
+            return std::nullopt;
+        status = status * 10 + (digit - '0');
+    }
+    return HttpAnswer{status, std::string(output.substr(0, end))};
 }
 
 std::wstring ConfiguredKey(const std::wstring& key)
@@ -81,16 +104,25 @@ std::wstring ConfiguredKey(const std::wstring& key)
 CurlRequest SpeechKitRequest(const std::wstring& host, const std::wstring& folder, const std::wstring& key)
 {
     CurlRequest request;
-    request.arguments = {"-X", "POST", "-H", "Content-Type: application/octet-stream", "--data-binary",
-                         std::string("@") + kSpeechKitBodyFile, "--proto", "=https"};
+    request.arguments = {"-q",
+                         "-X",
+                         "POST",
+                         "-H",
+                         "Content-Type: application/octet-stream",
+                         "--data-binary",
+                         std::string("@") + kSpeechKitBodyFile,
+                         "--proto",
+                         "=https"};
     AddAnswerArguments(request.arguments);
-    std::string address = "https://" + EncodeUtf8(host.empty() ? std::wstring(kSpeechKitHost) : host) +
-                          "/speech/v1/stt:recognize?lang=ru-RU&topic=general&format=lpcm&sampleRateHertz=16000";
+    std::string address =
+        "https://" + EncodeUtf8(host.empty() ? std::wstring(kSpeechKitHost) : host) +
+        "/speech/v1/stt:recognize?lang=ru-RU&topic=general&format=lpcm&sampleRateHertz=16000";
     if (!folder.empty())
         address += "&folderId=" + EncodeQueryValue(EncodeUtf8(folder));
     // Without globoff curl would read "[]{}" in the address as a pattern of several addresses.
-    request.configuration = "globoff\nurl = " + QuoteForCurlConfig(address) + "\nheader = " +
-                            QuoteForCurlConfig("Authorization: Api-Key " + EncodeUtf8(key)) + "\n";
+    request.configuration = "globoff\nurl = " + QuoteForCurlConfig(address) +
+                            "\nheader = " + QuoteForCurlConfig("Authorization: Api-Key " + EncodeUtf8(key)) +
+                            "\n";
     return request;
 }
 
@@ -105,8 +137,15 @@ bool IsOpenAiTranscriptionAddress(std::wstring_view url)
 CurlRequest WhisperRequest(const std::wstring& url, const std::wstring& model, const std::wstring& key)
 {
     CurlRequest request;
-    request.arguments = {"-F", std::string("file=@") + kWhisperBodyFile + ";type=audio/wav", "-F", "language=ru",
-                         "-F", "response_format=json", "--proto", "=http,https"};
+    request.arguments = {"-q",
+                         "-F",
+                         std::string("file=@") + kWhisperBodyFile + ";type=audio/wav",
+                         "-F",
+                         "language=ru",
+                         "-F",
+                         "response_format=json",
+                         "--proto",
+                         "=http,https"};
     AddAnswerArguments(request.arguments);
     request.configuration = "globoff\nurl = " + QuoteForCurlConfig(EncodeUtf8(url)) + "\n";
     // form-string: a model name that begins with "@" or "<" is sent as written, never read as a file.
@@ -143,8 +182,13 @@ bool WriteRequestBody(RecognitionProtocol protocol, std::span<const std::int16_t
     if (protocol == RecognitionProtocol::SpeechKit)
         return static_cast<bool>(WriteFreshPrivateFile(kSpeechKitBodyFile, {bytes}));
     // A plain mono format chunk: the extension size of the captured file's record means nothing here.
-    const WaveFormat format{1, 1, static_cast<std::uint32_t>(kRecognitionSampleRate),
-                            static_cast<std::uint32_t>(kRecognitionSampleRate * 2), 2, 16, 0};
+    const WaveFormat format{1,
+                            1,
+                            static_cast<std::uint32_t>(kRecognitionSampleRate),
+                            static_cast<std::uint32_t>(kRecognitionSampleRate * 2),
+                            2,
+                            16,
+                            0};
     return static_cast<bool>(WriteWaveFile(kWhisperBodyFile, format, bytes));
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "speech/RecognitionAnswer.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,15 +26,34 @@ inline constexpr std::wstring_view kSpeechKitHost = L"stt.api.cloud.yandex.net";
 // Working files of the JSON back ends, in the current directory beside "speech.wav".
 inline constexpr const char* kSpeechKitBodyFile = "speech.pcm";
 inline constexpr const char* kWhisperBodyFile = "speech-16k.wav";
-inline constexpr const char* kJsonAnswerFile = "speech.json";
-inline constexpr const char* kResponseHeaderFile = "speech.head";
+
+// curl writes the answer's body on its standard output and after it a line feed and the status of the last
+// response in three digits (--write-out), so that it makes no file of its own.
+inline constexpr const char* kStatusWriteOut = "\\n%{http_code}";
+// What curl may write: an answer at the size limit and its status. One byte more ends curl.
+inline constexpr std::size_t kMaxCurlOutputBytes = kMaxRecognitionAnswerBytes + 4;
 
 // What curl is run with: the arguments after argument 0, and its configuration on standard input, which
-// carries the address and every secret so that none of them shows on a command line.
+// carries the address and every secret so that none of them shows on a command line. The first argument
+// is "-q": no ~/.curlrc may add options to the request.
 struct CurlRequest {
     std::vector<std::string> arguments;
     std::string configuration;
 };
+
+// An answer as curl wrote it on its standard output.
+struct HttpAnswer {
+    int status = 0;
+    std::string body;
+};
+
+// The body and the status from curl's output; nothing when no status follows the body.
+std::optional<HttpAnswer> SplitCurlOutput(std::string_view output);
+
+inline bool IsSuccessStatus(int status)
+{
+    return status >= 200 && status <= 299;
+}
 
 // A quoted value of curl's configuration syntax: backslash escapes, and no raw line break.
 std::string QuoteForCurlConfig(std::string_view text);

@@ -4,42 +4,38 @@
 #include "common/Text.h"
 #include "config/SettingsStore.h"
 #include "platform/ChildProcess.h"
+#include "platform/PrivateFile.h"
 #include "speech/JsonAnswer.h"
 #include "speech/RecognitionAnswer.h"
 #include "speech/RecognitionRequest.h"
 #include "speech/Resampler.h"
 #include "speech/SpeechCapture.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <system_error>
+#include <optional>
+#include <span>
 #include <utility>
 
 namespace malvory {
 
 namespace {
 
+// A working file goes even when read-only, as the owner-only files show on Wine.
 void RemoveWorkingFiles(RecognitionProtocol protocol)
 {
-    std::error_code ignored;
-    if (protocol == RecognitionProtocol::Xml) {
-        std::filesystem::remove(kSpeechAnswerFile, ignored);
-    } else {
-        std::filesystem::remove(kJsonAnswerFile, ignored);
-        std::filesystem::remove(kResponseHeaderFile, ignored);
-        std::filesystem::remove(protocol == RecognitionProtocol::SpeechKit ? kSpeechKitBodyFile : kWhisperBodyFile,
-                                ignored);
-    }
-    std::filesystem::remove(kSpeechWaveFile, ignored);
+    if (protocol == RecognitionProtocol::Xml)
+        (void)RemovePrivateFile(kSpeechAnswerFile);
+    else
+        (void)RemovePrivateFile(protocol == RecognitionProtocol::SpeechKit ? kSpeechKitBodyFile
+                                                                           : kWhisperBodyFile);
+    (void)RemovePrivateFile(kSpeechWaveFile);
 }
 
-// Removes what lies under `path`; false when something is still there, which would pass for this run's file.
-bool ClearForThisRun(const char* path)
+std::wstring StatusMessage(int status)
 {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    return std::filesystem::symlink_status(path, ignored).type() == std::filesystem::file_type::not_found;
+    return std::wstring(kUnexpectedErrorMessage) + L" : HTTP " + std::to_wstring(status);
 }
 
 } // namespace
@@ -55,11 +51,23 @@ std::wstring RandomDigits(int count)
 
 std::vector<std::string> CurlArguments()
 {
-    return {"-X", "POST", "-H", "Content-Type: audio/x-wav", "--data-binary", "@speech.wav",
-            "-o", kSpeechAnswerFile, "--max-filesize", std::to_string(kMaxRecognitionAnswerBytes), "--config", "-"};
+    return {"-q",
+            "-X",
+            "POST",
+            "-H",
+            "Content-Type: audio/x-wav",
+            "--data-binary",
+            "@speech.wav",
+            "--max-filesize",
+            std::to_string(kMaxRecognitionAnswerBytes),
+            "-w",
+            kStatusWriteOut,
+            "--config",
+            "-"};
 }
 
-std::string CurlConfiguration(const std::wstring& host, const std::wstring& requestId, const std::wstring& key)
+std::string CurlConfiguration(const std::wstring& host, const std::wstring& requestId,
+                              const std::wstring& key)
 {
     const std::wstring address =
         L"https://" + host + L"/asr_xml?uuid=" + requestId + L"&key=" + key + L"&topic=queries";
@@ -69,7 +77,8 @@ std::string CurlConfiguration(const std::wstring& host, const std::wstring& requ
 
 SpeechRecognizer::SpeechRecognizer(SettingsStore& settings, ChildProcessRunner& runner, CommandHost& host,
                                    CommandSink execute, std::chrono::milliseconds answerWait)
-    : m_settings(settings), m_runner(runner), m_host(host), m_execute(std::move(execute)), m_answerWait(answerWait)
+    : m_settings(settings), m_runner(runner), m_host(host), m_execute(std::move(execute)),
+      m_answerWait(answerWait)
 {
 }
 
@@ -83,30 +92,39 @@ void SpeechRecognizer::RecognizeSpeech()
     RemoveWorkingFiles(protocol);
 }
 
-bool SpeechRecognizer::RunCurl(const std::vector<std::string>& arguments, const std::string& configuration)
+std::optional<HttpAnswer> SpeechRecognizer::RunCurl(const std::vector<std::string>& arguments,
+                                                    const std::string& configuration)
 {
-    const ChildOutcome outcome = m_runner.Run("curl", arguments, configuration, m_answerWait);
+    // curl writes no file: the answer comes through a pipe and is counted, for --max-filesize holds only
+    // when the answer announces its size.
+    const ChildOutcome outcome =
+        m_runner.Run("curl", arguments, configuration, m_answerWait, kMaxCurlOutputBytes);
     switch (outcome.kind) {
     case ChildOutcome::Kind::NotStarted:
         m_host.ShowResponse(std::wstring(kCurlMissingMessage));
-        return false;
+        return std::nullopt;
     case ChildOutcome::Kind::TimedOut:
         m_host.ShowResponse(std::wstring(kServiceSilentMessage));
-        return false;
+        return std::nullopt;
+    case ChildOutcome::Kind::OutputTooLarge:
+        m_host.ShowResponse(std::wstring(kUnexpectedErrorMessage));
+        return std::nullopt;
     case ChildOutcome::Kind::Exited:
-        // curl saves the body whatever the HTTP status; any other failure leaves no answer to trust, even
-        // when a file exists: it may be cut short, over the size limit, or not curl's at all.
+        // Any failure leaves no answer to trust: it may be cut short or over the size limit.
         if (outcome.value == kCurlAnswerTooLarge) {
             m_host.ShowResponse(std::wstring(kUnexpectedErrorMessage));
-            return false;
+            return std::nullopt;
         }
         if (outcome.value != 0) {
             m_host.ShowResponse(std::wstring(kServiceUnreachableMessage));
-            return false;
+            return std::nullopt;
         }
         break;
     }
-    return true;
+    std::optional<HttpAnswer> answer = SplitCurlOutput(outcome.output);
+    if (!answer)
+        m_host.ShowResponse(std::wstring(kAnswerUnreadableMessage));
+    return answer;
 }
 
 void SpeechRecognizer::SendAndReadJson(RecognitionProtocol protocol)
@@ -114,11 +132,6 @@ void SpeechRecognizer::SendAndReadJson(RecognitionProtocol protocol)
     const std::wstring key = ConfiguredKey(m_settings.recognitionKey);
     if (protocol == RecognitionProtocol::SpeechKit && key.empty()) {
         m_host.ShowResponse(std::wstring(kMissingKeyMessage));
-        return;
-    }
-    // Only an answer and a status that curl saves in this run may be read.
-    if (!ClearForThisRun(kJsonAnswerFile) || !ClearForThisRun(kResponseHeaderFile)) {
-        m_host.ShowResponse(std::wstring(kAnswerUnreadableMessage));
         return;
     }
     std::vector<std::uint8_t> captured;
@@ -132,25 +145,27 @@ void SpeechRecognizer::SendAndReadJson(RecognitionProtocol protocol)
         protocol == RecognitionProtocol::SpeechKit
             ? SpeechKitRequest(m_settings.recognitionHost, m_settings.recognitionFolder, key)
             : WhisperRequest(m_settings.recognitionUrl, m_settings.recognitionModel, key);
-    if (!RunCurl(request.arguments, request.configuration))
+    const std::optional<HttpAnswer> reply = RunCurl(request.arguments, request.configuration);
+    if (!reply)
         return;
 
-    const auto status = ReadHttpStatus(kResponseHeaderFile);
-    if (status && (*status == 401 || *status == 403)) {
+    if (reply->status == 401 || reply->status == 403) {
         m_host.ShowResponse(std::wstring(kKeyRefusedMessage));
         return;
     }
     JsonAnswer answer =
-        ReadJsonAnswer(kJsonAnswerFile, protocol == RecognitionProtocol::SpeechKit ? "result" : "text");
+        ParseJsonAnswer(reply->body, protocol == RecognitionProtocol::SpeechKit ? "result" : "text");
     switch (answer.kind) {
-    case JsonAnswer::Kind::Unreadable:
-        m_host.ShowResponse(std::wstring(kAnswerUnreadableMessage));
-        break;
     case JsonAnswer::Kind::ServiceError:
     case JsonAnswer::Kind::Malformed:
         m_host.ShowResponse(std::wstring(kUnexpectedErrorMessage) + L" : " + answer.text);
         break;
     case JsonAnswer::Kind::Text: {
+        // A phrase counts only in a successful answer: an error page or a redirection may carry any text.
+        if (!IsSuccessStatus(reply->status)) {
+            m_host.ShowResponse(StatusMessage(reply->status));
+            break;
+        }
         const std::wstring phrase = StripSentencePunctuation(answer.text);
         if (phrase.empty())
             m_host.ShowResponse(std::wstring(kRepeatCommandMessage));
@@ -169,22 +184,33 @@ void SpeechRecognizer::SendAndRead()
         return;
     }
 
-    // Only an answer that curl saves in this run may be read: an old one that cannot be removed would
-    // pass for it.
-    std::error_code ignored;
-    std::filesystem::remove(kSpeechAnswerFile, ignored);
-    if (std::filesystem::symlink_status(kSpeechAnswerFile, ignored).type() != std::filesystem::file_type::not_found) {
+    // Only an answer of this run may be read: an old one that cannot be removed would pass for it.
+    if (!RemovePrivateFile(kSpeechAnswerFile)) {
         m_host.ShowResponse(std::wstring(kAnswerUnreadableMessage));
         return;
     }
 
-    if (!RunCurl(CurlArguments(),
-                 CurlConfiguration(m_settings.recognitionHost.empty() ? std::wstring(kXmlHost)
-                                                                      : m_settings.recognitionHost,
-                                   requestId, m_settings.recognitionKey)))
+    const std::optional<HttpAnswer> reply = RunCurl(
+        CurlArguments(), CurlConfiguration(m_settings.recognitionHost.empty() ? std::wstring(kXmlHost)
+                                                                              : m_settings.recognitionHost,
+                                           requestId, m_settings.recognitionKey));
+    if (!reply)
         return;
+    // The answer is read from a file of the program's own, made afresh: never through a link planted there.
+    const auto* body = reinterpret_cast<const std::uint8_t*>(reply->body.data());
+    if (!WriteFreshPrivateFile(kSpeechAnswerFile,
+                               {std::span<const std::uint8_t>(body, reply->body.size())})) {
+        m_host.ShowResponse(std::wstring(kAnswerUnreadableMessage));
+        return;
+    }
 
     RecognitionAnswer answer = ReadRecognitionAnswer(kSpeechAnswerFile);
+    // A phrase counts only in a successful answer; a malformed one shows its last line as ever.
+    if (!IsSuccessStatus(reply->status) && answer.kind != RecognitionAnswer::Kind::Malformed &&
+        answer.kind != RecognitionAnswer::Kind::Unreadable) {
+        m_host.ShowResponse(StatusMessage(reply->status));
+        return;
+    }
     switch (answer.kind) {
     case RecognitionAnswer::Kind::Unreadable:
         m_host.ShowResponse(std::wstring(kAnswerUnreadableMessage));

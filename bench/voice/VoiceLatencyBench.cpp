@@ -39,10 +39,11 @@ class TimedRunner final : public ChildProcessRunner {
 public:
     Clock::duration lastRun{};
     ChildOutcome Run(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::string& input, std::chrono::milliseconds limit) override
+                     const std::string& input, std::chrono::milliseconds limit,
+                     std::size_t outputLimit) override
     {
         const auto start = Clock::now();
-        const ChildOutcome outcome = m_inner->Run(program, arguments, input, limit);
+        const ChildOutcome outcome = m_inner->Run(program, arguments, input, limit, outputLimit);
         lastRun = Clock::now() - start;
         return outcome;
     }

@@ -33,11 +33,18 @@ bool WriteAll(int descriptor, std::span<const std::uint8_t> bytes)
 
 } // namespace
 
-Result<std::monostate> WriteFreshPrivateFile(const std::string& path,
-                                             std::initializer_list<std::span<const std::uint8_t>> parts)
+Result<std::monostate> RemovePrivateFile(const std::string& path)
 {
     if (unlink(path.c_str()) != 0 && errno != ENOENT)
         return SystemError("cannot remove the old file");
+    return std::monostate{};
+}
+
+Result<std::monostate> WriteFreshPrivateFile(const std::string& path,
+                                             std::initializer_list<std::span<const std::uint8_t>> parts)
+{
+    if (auto removed = RemovePrivateFile(path); !removed)
+        return removed;
     // O_EXCL with O_NOFOLLOW: a link or file planted after the removal makes the creation fail instead of
     // being written through.
     int descriptor = -1;

@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
-#include <thread>
+#include <algorithm>
+#include <chrono>
+#include <utility>
 
 namespace malvory {
 
@@ -41,6 +43,30 @@ std::wstring ResolveProgram(const std::wstring& name)
     return FindProgramOnPath(name);
 }
 
+struct OutputReader {
+    HANDLE pipe;
+    size_t limit;
+    std::string output;
+    bool overflowed;
+};
+
+// Reads the child's output to its end, or until it passes the limit.
+DWORD WINAPI ReadOutput(void* context)
+{
+    auto& reader = *static_cast<OutputReader*>(context);
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(reader.pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        reader.output.append(buffer, got);
+        if (reader.output.size() > reader.limit) {
+            reader.output.resize(reader.limit + 1);
+            reader.overflowed = true;
+            break;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 std::wstring QuoteWindowsArgument(const std::wstring& argument)
@@ -72,38 +98,45 @@ std::unique_ptr<ChildProcessRunner> CreateChildProcessRunner()
 
 ChildOutcome WindowsChildProcessRunner::Run(const std::string& program,
                                             const std::vector<std::string>& arguments,
-                                            const std::string& input, std::chrono::milliseconds limit)
+                                            const std::string& input, std::chrono::milliseconds limit,
+                                            std::size_t outputLimit)
 {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     const std::wstring path = ResolveProgram(DecodeUtf8(program));
     if (path.empty())
-        return {ChildOutcome::Kind::NotStarted, ERROR_FILE_NOT_FOUND};
+        return {ChildOutcome::Kind::NotStarted, ERROR_FILE_NOT_FOUND, {}};
 
     std::wstring commandLine = QuoteWindowsArgument(DecodeUtf8(program));
     for (const auto& argument : arguments)
         commandLine += L" " + QuoteWindowsArgument(DecodeUtf8(argument));
 
-    // Only the child's end is inherited; the pipe holds the whole input, so writing it never waits on the
-    // child.
+    // Only the child's ends are inherited; the input pipe holds the whole input, so writing it never waits on
+    // the child.
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     Handle inputOurs;
     Handle inputChild;
     if (!CreatePipe(inputChild.Receive(), inputOurs.Receive(), &inheritable,
                     static_cast<DWORD>(std::max<size_t>(input.size() + 1, 4096))) ||
         !SetHandleInformation(inputOurs.Get(), HANDLE_FLAG_INHERIT, 0))
-        return {ChildOutcome::Kind::NotStarted, static_cast<int>(GetLastError())};
+        return {ChildOutcome::Kind::NotStarted, static_cast<int>(GetLastError()), {}};
+    Handle outputOurs;
+    Handle outputChild;
+    if (!CreatePipe(outputOurs.Receive(), outputChild.Receive(), &inheritable, 0) ||
+        !SetHandleInformation(outputOurs.Get(), HANDLE_FLAG_INHERIT, 0))
+        return {ChildOutcome::Kind::NotStarted, static_cast<int>(GetLastError()), {}};
     Handle nothing(CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                                OPEN_EXISTING, 0, nullptr));
     if (nothing.Get() == INVALID_HANDLE_VALUE)
-        return {ChildOutcome::Kind::NotStarted, static_cast<int>(GetLastError())};
+        return {ChildOutcome::Kind::NotStarted, static_cast<int>(GetLastError()), {}};
 
     // Exactly these handles reach the child, whatever else this process has made inheritable.
-    HANDLE inherited[] = {inputChild.Get(), nothing.Get()};
+    HANDLE inherited[] = {inputChild.Get(), outputChild.Get(), nothing.Get()};
     SIZE_T attributeSize = 0;
     InitializeProcThreadAttributeList(nullptr, 1, 0, &attributeSize);
     std::string attributeStorage(attributeSize, '\0');
     auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributeStorage.data());
     if (!InitializeProcThreadAttributeList(attributes, 1, 0, &attributeSize))
-        return {ChildOutcome::Kind::NotStarted, static_cast<int>(GetLastError())};
+        return {ChildOutcome::Kind::NotStarted, static_cast<int>(GetLastError()), {}};
     const bool listed = UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
                                                   sizeof inherited, nullptr, nullptr) != 0;
 
@@ -111,7 +144,7 @@ ChildOutcome WindowsChildProcessRunner::Run(const std::string& program,
     startup.StartupInfo.cb = sizeof startup;
     startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
     startup.StartupInfo.hStdInput = inputChild.Get();
-    startup.StartupInfo.hStdOutput = nothing.Get();
+    startup.StartupInfo.hStdOutput = outputChild.Get();
     startup.StartupInfo.hStdError = nothing.Get();
     startup.lpAttributeList = listed ? attributes : nullptr;
     PROCESS_INFORMATION started{};
@@ -122,11 +155,22 @@ ChildOutcome WindowsChildProcessRunner::Run(const std::string& program,
     const DWORD startError = GetLastError();
     DeleteProcThreadAttributeList(attributes);
     if (!created)
-        return {ChildOutcome::Kind::NotStarted, static_cast<int>(startError)};
+        return {ChildOutcome::Kind::NotStarted, static_cast<int>(startError), {}};
     Handle process(started.hProcess);
     CloseHandle(started.hThread);
     inputChild.Reset();
+    outputChild.Reset();
     nothing.Reset();
+
+    // The output is read on a thread of its own while this one feeds the input and waits for the exit.
+    OutputReader reader{outputOurs.Get(), outputLimit, {}, false};
+    Handle readerThread(CreateThread(nullptr, 0, ReadOutput, &reader, 0, nullptr));
+    if (readerThread.Get() == nullptr) {
+        const DWORD threadError = GetLastError();
+        TerminateProcess(process.Get(), 1);
+        WaitForSingleObject(process.Get(), INFINITE);
+        return {ChildOutcome::Kind::NotStarted, static_cast<int>(threadError), {}};
+    }
 
     DWORD written = 0;
     size_t sent = 0;
@@ -136,16 +180,47 @@ ChildOutcome WindowsChildProcessRunner::Run(const std::string& program,
         sent += written;
     inputOurs.Reset();
 
-    const auto milliseconds = std::max<std::chrono::milliseconds::rep>(limit.count(), 0);
-    const DWORD wait = milliseconds >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(milliseconds);
-    if (WaitForSingleObject(process.Get(), wait) != WAIT_OBJECT_0) {
+    auto left = [&] {
+        const auto rest =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
+        return rest <= 0 ? DWORD(0) : rest >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(rest);
+    };
+    // The reader ends at the output's end, which comes with the child's exit, or past the limit.
+    auto finishReader = [&] {
+        if (WaitForSingleObject(readerThread.Get(), 1000) != WAIT_OBJECT_0) {
+            // A descendant still holds the output open.
+            CancelSynchronousIo(readerThread.Get());
+            WaitForSingleObject(readerThread.Get(), INFINITE);
+        }
+    };
+    auto end = [&](ChildOutcome::Kind kind) {
         TerminateProcess(process.Get(), 1);
         WaitForSingleObject(process.Get(), INFINITE);
-        return {ChildOutcome::Kind::TimedOut, 0};
+        finishReader();
+        return ChildOutcome{kind, 0,
+                            kind == ChildOutcome::Kind::OutputTooLarge ? std::move(reader.output) : ""};
+    };
+
+    HANDLE waited[] = {process.Get(), readerThread.Get()};
+    DWORD count = 2;
+    for (;;) {
+        const DWORD woken = WaitForMultipleObjects(count, waited, FALSE, left());
+        if (woken == WAIT_OBJECT_0)
+            break;
+        if (woken != WAIT_OBJECT_0 + 1)
+            return end(ChildOutcome::Kind::TimedOut);
+        if (reader.overflowed)
+            return end(ChildOutcome::Kind::OutputTooLarge);
+        // The child closed its output and runs on.
+        count = 1;
     }
+    finishReader();
+    if (reader.overflowed)
+        return {ChildOutcome::Kind::OutputTooLarge, 0, std::move(reader.output)};
     DWORD code = 0;
     GetExitCodeProcess(process.Get(), &code);
-    return {ChildOutcome::Kind::Exited, static_cast<int>(code)};
+    return {ChildOutcome::Kind::Exited, static_cast<int>(code), std::move(reader.output)};
 }
 
 } // namespace malvory

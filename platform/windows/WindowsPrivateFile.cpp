@@ -39,12 +39,11 @@ bool WriteAll(HANDLE file, std::span<const std::uint8_t> bytes)
 
 } // namespace
 
-Result<std::monostate> WriteFreshPrivateFile(const std::string& path,
-                                             std::initializer_list<std::span<const std::uint8_t>> parts)
+Result<std::monostate> RemovePrivateFile(const std::string& path)
 {
     const std::wstring name = DecodeFileName(path);
     // DeleteFileW removes a symbolic link itself, never its target. It refuses a read-only file, which a
-    // file's mode never makes on Linux; Wine shows the files this function made as read-only.
+    // file's mode never makes on Linux; Wine shows the files WriteFreshPrivateFile made as read-only.
     if (!DeleteFileW(name.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
         const DWORD attributes = GetFileAttributesW(name.c_str());
         const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES &&
@@ -54,6 +53,15 @@ Result<std::monostate> WriteFreshPrivateFile(const std::string& path,
             !DeleteFileW(name.c_str()))
             return SystemError("cannot remove the old file");
     }
+    return std::monostate{};
+}
+
+Result<std::monostate> WriteFreshPrivateFile(const std::string& path,
+                                             std::initializer_list<std::span<const std::uint8_t>> parts)
+{
+    const std::wstring name = DecodeFileName(path);
+    if (auto removed = RemovePrivateFile(path); !removed)
+        return removed;
     // A protected list that grants the owner alone: the folder's inherited entries do not apply.
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)", SDDL_REVISION_1,

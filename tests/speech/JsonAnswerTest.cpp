@@ -1,18 +1,19 @@
 #include "SpeechTestSupport.h"
 
 #include "speech/JsonAnswer.h"
+#include "speech/RecognitionRequest.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
 
 namespace malvory {
 namespace {
 
-using testing::WriteBytes;
 using K = JsonAnswer::Kind;
 
-class JsonAnswerTest : public testing::SpeechDirectoryTest {};
-
-TEST_F(JsonAnswerTest, ReadsTheTextOrTheServiceErrorOrRefusesTheAnswer)
+TEST(JsonAnswerTest, ReadsTheTextOrTheServiceErrorOrRefusesTheAnswer)
 {
     struct Row {
         const char* name;
@@ -26,22 +27,26 @@ TEST_F(JsonAnswerTest, ReadsTheTextOrTheServiceErrorOrRefusesTheAnswer)
         {"WhisperText", "{\"text\":\" открыть блокнот\"}\n", "text", K::Text, L" открыть блокнот"},
         {"EscapesDecoded", R"({"text": "a\"b\u0436"})", "text", K::Text, L"a\"bж"},
         {"EmptyResult", R"({"result": ""})", "result", K::Text, L""},
-        {"OtherFieldsIgnored", R"({"x": [1, {"y": null}], "text": "ok", "segments": []})", "text", K::Text, L"ok"},
+        {"OtherFieldsIgnored", R"({"x": [1, {"y": null}], "text": "ok", "segments": []})", "text", K::Text,
+         L"ok"},
         {"SpeechKitError", R"({"error_code": "BAD_REQUEST", "error_message": "audio is too long"})", "result",
          K::ServiceError, L"audio is too long"},
         {"SpeechKitErrorWithoutMessage", R"({"error_code": "UNAVAILABLE"})", "result", K::ServiceError,
          L"UNAVAILABLE"},
-        {"OpenAiError", R"({"error": {"message": "model not found", "type": "invalid_request_error"}})", "text",
-         K::ServiceError, L"model not found"},
+        {"OpenAiError", R"({"error": {"message": "model not found", "type": "invalid_request_error"}})",
+         "text", K::ServiceError, L"model not found"},
         {"WhisperCppError", R"({"error": "failed to read WAV file"})", "text", K::ServiceError,
          L"failed to read WAV file"},
         {"TextOfTheOtherBackEnd", R"({"text": "ok"})", "result", K::Malformed, L"{\"text\": \"ok\"}"},
         {"TextNotAString", R"({"result": 5})", "result", K::Malformed, L"{\"result\": 5}"},
         {"NotAnObject", R"(["text"])", "text", K::Malformed, L"[\"text\"]"},
-        {"HtmlPage", "<html>\n<h1>502 Bad Gateway</h1>\n\n", "text", K::Malformed, L"<h1>502 Bad Gateway</h1>"},
-        {"Truncated", "{\"text\": \"откр", "text", K::Malformed, L"{\"text\": \"\u00d0\u00be\u00d1\u0082\u00d0\u00ba\u00d1\u0080"},
+        {"HtmlPage", "<html>\n<h1>502 Bad Gateway</h1>\n\n", "text", K::Malformed,
+         L"<h1>502 Bad Gateway</h1>"},
+        {"Truncated", "{\"text\": \"откр", "text", K::Malformed, L"{\"text\": \"откр"},
+        {"CyrillicPage", "Ошибка сервера\nМодель не загружена\n", "text", K::Malformed,
+         L"Модель не загружена"},
         {"TrailingGarbage", R"({"text": "ok"} x)", "text", K::Malformed, L"{\"text\": \"ok\"} x"},
-        {"InvalidUtf8", "{\"text\": \"\xff\"}", "text", K::Malformed, L"{\"text\": \"\u00ff\"}"},
+        {"InvalidUtf8", "{\"text\": \"\xff\"}", "text", K::Malformed, L"{\"text\": \"\uFFFD\"}"},
         {"Empty", "", "text", K::Malformed, L""},
         {"NestedPastTheLimit", std::string(17, '[') + std::string(17, ']'), "text", K::Malformed,
          std::wstring(17, L'[') + std::wstring(17, L']')},
@@ -50,39 +55,42 @@ TEST_F(JsonAnswerTest, ReadsTheTextOrTheServiceErrorOrRefusesTheAnswer)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        WriteBytes("answer.json", row.answer);
-        const JsonAnswer answer = ReadJsonAnswer("answer.json", row.field);
+        const JsonAnswer answer = ParseJsonAnswer(row.answer, row.field);
         EXPECT_EQ(answer.kind, row.kind);
         EXPECT_EQ(answer.text, row.text);
     }
 }
 
-TEST_F(JsonAnswerTest, MissingFileIsUnreadable)
-{
-    EXPECT_EQ(ReadJsonAnswer("absent.json", "text").kind, K::Unreadable);
-}
-
-TEST_F(JsonAnswerTest, StatusIsThatOfTheLastResponse)
+// curl writes the body and then a line feed and the status of the last response in three digits.
+TEST(SplitCurlOutput, TakesTheStatusFromTheEndAndLeavesTheBodyWhole)
 {
     struct Row {
         const char* name;
-        std::string headers;
+        std::string output;
         std::optional<int> status;
+        std::string body;
     };
     const Row rows[] = {
-        {"Ok", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n", 200},
-        {"AfterContinue", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 401 Unauthorized\r\nX: y\r\n\r\n", 401},
-        {"Http2", "HTTP/2 403 \r\n\r\n", 403},
-        {"NoStatusLine", "Content-Type: text/plain\r\n", std::nullopt},
-        {"Garbled", "HTTP/1.1 abc\r\n", std::nullopt},
-        {"Empty", "", std::nullopt},
+        {"Ok", "{\"text\":\"x\"}\n200", 200, "{\"text\":\"x\"}"},
+        {"BodyEndingInALineFeed", "a\nb\n\n401", 401, "a\nb\n"},
+        {"EmptyBody", "\n503", 503, ""},
+        {"StatusLookalikeInTheBody", "\n200\n302", 302, "\n200"},
+        {"NoResponse", "\n000", 0, ""},
+        {"NoStatus", "{\"text\":\"x\"}", std::nullopt, ""},
+        {"ShortStatus", "x\n20", std::nullopt, ""},
+        {"LongStatus", "x\n2000", std::nullopt, ""},
+        {"NotDigits", "x\n2a0", std::nullopt, ""},
+        {"Empty", "", std::nullopt, ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        WriteBytes("head", row.headers);
-        EXPECT_EQ(ReadHttpStatus("head"), row.status);
+        const auto answer = SplitCurlOutput(row.output);
+        ASSERT_EQ(answer.has_value(), row.status.has_value());
+        if (answer) {
+            EXPECT_EQ(answer->status, *row.status);
+            EXPECT_EQ(answer->body, row.body);
+        }
     }
-    EXPECT_EQ(ReadHttpStatus("absent"), std::nullopt);
 }
 
 TEST(StripSentencePunctuation, LeavesThePhraseAsTyped)

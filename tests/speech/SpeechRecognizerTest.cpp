@@ -23,41 +23,47 @@ using testing::WriteBytes;
 
 const std::wstring kGoodKey = L"0123456789abcdef0123456789abcdef0123";
 
-// Stands in for curl: records the call, saves the given answer in the current directory, ends as told.
+// What curl writes on its standard output: the body, then the status.
+std::string Answered(const std::string& body, int status = 200)
+{
+    return body + "\n" + std::to_string(status);
+}
+
+// Stands in for curl: records the call, writes the given output, ends as told.
 class FakeCurl final : public ChildProcessRunner {
 public:
-    ChildOutcome outcome{ChildOutcome::Kind::Exited, 0};
-    std::optional<std::string> answer;
+    ChildOutcome outcome{ChildOutcome::Kind::Exited, 0, {}};
+    std::string output;
 
     int calls = 0;
     std::string program;
     std::vector<std::string> arguments;
     std::string input;
     std::chrono::milliseconds limit{};
+    std::size_t outputLimit = 0;
     std::string sentRecording;
-    // The JSON back ends: the saved answer's name, the saved response headers, and the body curl found.
-    std::string answerPath = "speech.xml";
-    std::optional<std::string> headers;
+    // The JSON back ends: the body curl found.
     std::string sentBody;
 
-    ChildOutcome Run(const std::string& requested, const std::vector<std::string>& given, const std::string& stdinText,
-                     std::chrono::milliseconds wait) override
+    ChildOutcome Run(const std::string& requested, const std::vector<std::string>& given,
+                     const std::string& stdinText, std::chrono::milliseconds wait,
+                     std::size_t outputBytes) override
     {
         ++calls;
         program = requested;
         arguments = given;
         input = stdinText;
         limit = wait;
+        outputLimit = outputBytes;
         sentRecording = ReadBytes("speech.wav");
         for (const char* body : {"speech.pcm", "speech-16k.wav"}) {
             if (std::filesystem::exists(body))
                 sentBody = ReadBytes(body);
         }
-        if (answer)
-            WriteBytes(answerPath, *answer);
-        if (headers)
-            WriteBytes("speech.head", *headers);
-        return outcome;
+        ChildOutcome ended = outcome;
+        if (ended.kind == ChildOutcome::Kind::Exited)
+            ended.output = output;
+        return ended;
     }
 };
 
@@ -84,7 +90,8 @@ protected:
     SettingsStore settings;
     FakeCurl curl;
     std::vector<std::wstring> executed;
-    SpeechRecognizer recognizer{settings, curl, host, [this](const std::wstring& phrase) { executed.push_back(phrase); },
+    SpeechRecognizer recognizer{settings, curl, host,
+                                [this](const std::wstring& phrase) { executed.push_back(phrase); },
                                 std::chrono::milliseconds(1234)};
 };
 
@@ -94,11 +101,14 @@ TEST_F(SpeechRecognizerTest, RunsCurlWithTheRequestAndKeepsTheAddressOffItsComma
     Recognize();
     ASSERT_EQ(curl.calls, 1);
     EXPECT_EQ(curl.program, "curl");
-    EXPECT_EQ(curl.arguments, (std::vector<std::string>{"-X", "POST", "-H", "Content-Type: audio/x-wav",
-                                                        "--data-binary", "@speech.wav", "-o", "speech.xml",
-                                                        "--max-filesize", "1048576", "--config", "-"}));
+    // "-q" first: no ~/.curlrc; no file of curl's own: the answer and its status come on standard output.
+    EXPECT_EQ(curl.arguments,
+              (std::vector<std::string>{"-q", "-X", "POST", "-H", "Content-Type: audio/x-wav",
+                                        "--data-binary", "@speech.wav", "--max-filesize", "1048576", "-w",
+                                        "\\n%{http_code}", "--config", "-"}));
     EXPECT_EQ(curl.sentRecording, "RIFF recording");
     EXPECT_EQ(curl.limit, std::chrono::milliseconds(1234));
+    EXPECT_EQ(curl.outputLimit, (1u << 20) + 4);
     const boost::regex expected("globoff\nurl = \"https://127\\.0\\.0\\.1:8443/asr_xml\\?uuid=[1-9]{32}"
                                 "&key=0123456789abcdef0123456789abcdef0123&topic=queries\"\n");
     EXPECT_TRUE(boost::regex_match(curl.input, expected)) << curl.input;
@@ -111,16 +121,15 @@ TEST(CurlConfiguration, QuotesWhatCurlWouldOtherwiseReadAsSyntax)
         const char* quoted;
     };
     const QuoteCase kCases[] = {
-        {L"plain", "plain"},
-        {L"a\"b", "a\\\"b"},
-        {L"a\\b", "a\\\\b"},
-        {L"a\nb\rc\td", "a\\nb\\rc\\td"},
+        {L"plain", "plain"},         {L"a\"b", "a\\\"b"},
+        {L"a\\b", "a\\\\b"},         {L"a\nb\rc\td", "a\\nb\\rc\\td"},
         {L"[ключ]{1}", "[ключ]{1}"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.quoted);
         EXPECT_EQ(CurlConfiguration(L"h", L"7", c.key),
-                  std::string("globoff\nurl = \"https://h/asr_xml?uuid=7&key=") + c.quoted + "&topic=queries\"\n");
+                  std::string("globoff\nurl = \"https://h/asr_xml?uuid=7&key=") + c.quoted +
+                      "&topic=queries\"\n");
     }
 }
 
@@ -128,7 +137,7 @@ struct OutcomeCase {
     const char* name;
     std::wstring key;
     ChildOutcome outcome;
-    std::optional<std::string> answer;
+    std::string output;
     bool staleAnswer;
     int curlCalls;
     std::vector<std::wstring> responses;
@@ -137,43 +146,181 @@ struct OutcomeCase {
 
 using K = ChildOutcome::Kind;
 
-const std::string kVariantAnswer =
-    "<recognitionResults success=\"1\">\n<variant confidence=\"1\">открыть блокнот</variant>\n</recognitionResults>\n";
+const std::string kVariantAnswer = "<recognitionResults success=\"1\">\n<variant confidence=\"1\">открыть "
+                                   "блокнот</variant>\n</recognitionResults>\n";
 
 const OutcomeCase kOutcomeCases[] = {
-    {"KeyOf35", kGoodKey.substr(1), {K::Exited, 0}, kVariantAnswer, false, 0,
-     {L"В конфигурации отсутствует ключ [opt_app_config_magickey]"}, {}},
-    {"KeyOf37", kGoodKey + L"4", {K::Exited, 0}, kVariantAnswer, false, 0,
-     {L"В конфигурации отсутствует ключ [opt_app_config_magickey]"}, {}},
-    {"DefaultKey", L"0", {K::Exited, 0}, kVariantAnswer, false, 0,
-     {L"В конфигурации отсутствует ключ [opt_app_config_magickey]"}, {}},
-    {"KeyOf36CyrillicCharacters", std::wstring(36, L'ж'), {K::Exited, 0}, kVariantAnswer, false, 1, {},
+    {"KeyOf35",
+     kGoodKey.substr(1),
+     {K::Exited, 0},
+     Answered(kVariantAnswer),
+     false,
+     0,
+     {L"В конфигурации отсутствует ключ [opt_app_config_magickey]"},
+     {}},
+    {"KeyOf37",
+     kGoodKey + L"4",
+     {K::Exited, 0},
+     Answered(kVariantAnswer),
+     false,
+     0,
+     {L"В конфигурации отсутствует ключ [opt_app_config_magickey]"},
+     {}},
+    {"DefaultKey",
+     L"0",
+     {K::Exited, 0},
+     Answered(kVariantAnswer),
+     false,
+     0,
+     {L"В конфигурации отсутствует ключ [opt_app_config_magickey]"},
+     {}},
+    {"KeyOf36CyrillicCharacters",
+     std::wstring(36, L'ж'),
+     {K::Exited, 0},
+     Answered(kVariantAnswer),
+     false,
+     1,
+     {},
      {L"открыть блокнот"}},
-    {"Recognised", kGoodKey, {K::Exited, 0}, kVariantAnswer, false, 1, {}, {L"открыть блокнот"}},
+    {"Recognised", kGoodKey, {K::Exited, 0}, Answered(kVariantAnswer), false, 1, {}, {L"открыть блокнот"}},
     // curl failed: what lies in the answer file is not an answer to this request.
-    {"AnswerBesideAFailedWrite", kGoodKey, {K::Exited, 23}, kVariantAnswer, false, 1,
-     {L"Нет связи с сервисом распознавания. Попробуйте ещё раз"}, {}},
-    {"AnswerBesideAFailedExit", kGoodKey, {K::Exited, 22}, kVariantAnswer, false, 1,
-     {L"Нет связи с сервисом распознавания. Попробуйте ещё раз"}, {}},
-    {"AnswerOverTheSizeLimit", kGoodKey, {K::Exited, 63}, kVariantAnswer, false, 1,
-     {L"Непредвиденная ошибка. Попробуйте ещё раз"}, {}},
-    {"LongLineOfAMalformedAnswerIsShortened", kGoodKey, {K::Exited, 0}, "oops\n" + std::string(600000, 'z'),
-     false, 1, {L"Непредвиденная ошибка. Попробуйте ещё раз : " + std::wstring(456, L'z') + L"…"}, {}},
-    {"NotRecognised", kGoodKey, {K::Exited, 0}, "<recognitionResults success=\"0\"/>", false, 1,
-     {L"Повторите команду"}, {}},
-    {"NoVariantLine", kGoodKey, {K::Exited, 0}, "<recognitionResults success=\"1\"/>", false, 1, {}, {}},
-    {"MalformedAnswerReadFromTheCurrentDirectory", kGoodKey, {K::Exited, 0}, "<html>\n502 Bad Gateway\n\n", false,
-     1, {L"Непредвиденная ошибка. Попробуйте ещё раз : 502 Bad Gateway"}, {}},
-    {"CurlCannotStart", kGoodKey, {K::NotStarted, 2}, std::nullopt, false, 1,
-     {L"Не удалось запустить curl. Установите curl и повторите команду"}, {}},
-    {"ServiceNeverAnswers", kGoodKey, {K::TimedOut, 0}, "<recognitionResults succ", false, 1,
-     {L"Сервис распознавания не ответил. Попробуйте ещё раз"}, {}},
-    {"ServiceUnreachable", kGoodKey, {K::Exited, 7}, std::nullopt, false, 1,
-     {L"Нет связи с сервисом распознавания. Попробуйте ещё раз"}, {}},
-    {"NoAnswerFileAfterASuccessfulExit", kGoodKey, {K::Exited, 0}, std::nullopt, false, 1,
-     {L"Ошибка при записи команды. Возможно нет связи с микрофоном"}, {}},
-    {"StaleAnswerOfAnEarlierRequestIsNotRead", kGoodKey, {K::Exited, 0}, std::nullopt, true, 1,
-     {L"Ошибка при записи команды. Возможно нет связи с микрофоном"}, {}},
+    {"AnswerBesideAFailedWrite",
+     kGoodKey,
+     {K::Exited, 23},
+     Answered(kVariantAnswer),
+     false,
+     1,
+     {L"Нет связи с сервисом распознавания. Попробуйте ещё раз"},
+     {}},
+    {"AnswerBesideAFailedExit",
+     kGoodKey,
+     {K::Exited, 22},
+     Answered(kVariantAnswer),
+     false,
+     1,
+     {L"Нет связи с сервисом распознавания. Попробуйте ещё раз"},
+     {}},
+    {"AnswerOverTheSizeLimit",
+     kGoodKey,
+     {K::Exited, 63},
+     Answered(kVariantAnswer),
+     false,
+     1,
+     {L"Непредвиденная ошибка. Попробуйте ещё раз"},
+     {}},
+    {"LongLineOfAMalformedAnswerIsShortened",
+     kGoodKey,
+     {K::Exited, 0},
+     Answered("oops\n" + std::string(600000, 'z')),
+     false,
+     1,
+     {L"Непредвиденная ошибка. Попробуйте ещё раз : " + std::wstring(456, L'z') + L"…"},
+     {}},
+    {"NotRecognised",
+     kGoodKey,
+     {K::Exited, 0},
+     Answered("<recognitionResults success=\"0\"/>"),
+     false,
+     1,
+     {L"Повторите команду"},
+     {}},
+    {"NoVariantLine",
+     kGoodKey,
+     {K::Exited, 0},
+     Answered("<recognitionResults success=\"1\"/>"),
+     false,
+     1,
+     {},
+     {}},
+    {"MalformedAnswerReadFromTheCurrentDirectory",
+     kGoodKey,
+     {K::Exited, 0},
+     Answered("<html>\n502 Bad Gateway\n\n", 502),
+     false,
+     1,
+     {L"Непредвиденная ошибка. Попробуйте ещё раз : 502 Bad Gateway"},
+     {}},
+    // Only a successful answer carries a phrase; a malformed one shows its last line whatever its status.
+    {"VariantInAnUnavailableAnswer",
+     kGoodKey,
+     {K::Exited, 0},
+     Answered(kVariantAnswer, 503),
+     false,
+     1,
+     {L"Непредвиденная ошибка. Попробуйте ещё раз : HTTP 503"},
+     {}},
+    {"VariantInARedirection",
+     kGoodKey,
+     {K::Exited, 0},
+     Answered(kVariantAnswer, 302),
+     false,
+     1,
+     {L"Непредвиденная ошибка. Попробуйте ещё раз : HTTP 302"},
+     {}},
+    {"NotRecognisedInAnError",
+     kGoodKey,
+     {K::Exited, 0},
+     Answered("<recognitionResults success=\"0\"/>", 500),
+     false,
+     1,
+     {L"Непредвиденная ошибка. Попробуйте ещё раз : HTTP 500"},
+     {}},
+    {"EmptyAnswer",
+     kGoodKey,
+     {K::Exited, 0},
+     Answered(""),
+     false,
+     1,
+     {L"Непредвиденная ошибка. Попробуйте ещё раз : "},
+     {}},
+    {"AnswerPastTheLimitWithoutASize",
+     kGoodKey,
+     {K::OutputTooLarge, 0},
+     "",
+     false,
+     1,
+     {L"Непредвиденная ошибка. Попробуйте ещё раз"},
+     {}},
+    {"CurlCannotStart",
+     kGoodKey,
+     {K::NotStarted, 2},
+     "",
+     false,
+     1,
+     {L"Не удалось запустить curl. Установите curl и повторите команду"},
+     {}},
+    {"ServiceNeverAnswers",
+     kGoodKey,
+     {K::TimedOut, 0},
+     "<recognitionResults succ",
+     false,
+     1,
+     {L"Сервис распознавания не ответил. Попробуйте ещё раз"},
+     {}},
+    {"ServiceUnreachable",
+     kGoodKey,
+     {K::Exited, 7},
+     "",
+     false,
+     1,
+     {L"Нет связи с сервисом распознавания. Попробуйте ещё раз"},
+     {}},
+    {"NoStatusAfterASuccessfulExit",
+     kGoodKey,
+     {K::Exited, 0},
+     "",
+     false,
+     1,
+     {L"Ошибка при записи команды. Возможно нет связи с микрофоном"},
+     {}},
+    {"StaleAnswerOfAnEarlierRequestIsNotRead",
+     kGoodKey,
+     {K::Exited, 0},
+     "",
+     true,
+     1,
+     {L"Ошибка при записи команды. Возможно нет связи с микрофоном"},
+     {}},
 };
 
 TEST_F(SpeechRecognizerTest, ShowsOneMessageOrRunsThePhraseAndRemovesTheWorkingFiles)
@@ -183,7 +330,7 @@ TEST_F(SpeechRecognizerTest, ShowsOneMessageOrRunsThePhraseAndRemovesTheWorkingF
         settings.recognitionKey = c.key;
         curl = FakeCurl{};
         curl.outcome = c.outcome;
-        curl.answer = c.answer;
+        curl.output = c.output;
         responses.clear();
         executed.clear();
         if (c.staleAnswer)
@@ -199,11 +346,11 @@ TEST_F(SpeechRecognizerTest, ShowsOneMessageOrRunsThePhraseAndRemovesTheWorkingF
 TEST_F(SpeechRecognizerTest, AnOldAnswerThatCannotBeRemovedIsNeverRead)
 {
     std::filesystem::create_directories("speech.xml/planted");
-    curl.answer = std::nullopt;
     WriteBytes("speech.wav", "RIFF recording");
     recognizer.RecognizeSpeech();
     EXPECT_EQ(curl.calls, 0);
-    EXPECT_EQ(responses, std::vector<std::wstring>{L"Ошибка при записи команды. Возможно нет связи с микрофоном"});
+    EXPECT_EQ(responses,
+              std::vector<std::wstring>{L"Ошибка при записи команды. Возможно нет связи с микрофоном"});
     EXPECT_TRUE(executed.empty());
 }
 
@@ -244,10 +391,14 @@ TEST(ChosenProtocol, NamesTheTwoNewBackEndsAndReadsEverythingElseAsTheOriginal)
         RecognitionProtocol protocol;
     };
     const Row rows[] = {
-        {L"xml", RecognitionProtocol::Xml},           {L"speechkit", RecognitionProtocol::SpeechKit},
-        {L"SpeechKit", RecognitionProtocol::SpeechKit}, {L"whisper", RecognitionProtocol::Whisper},
-        {L"WHISPER", RecognitionProtocol::Whisper},   {L"", RecognitionProtocol::Xml},
-        {L"whisper.cpp", RecognitionProtocol::Xml},   {L"yandex", RecognitionProtocol::Xml},
+        {L"xml", RecognitionProtocol::Xml},
+        {L"speechkit", RecognitionProtocol::SpeechKit},
+        {L"SpeechKit", RecognitionProtocol::SpeechKit},
+        {L"whisper", RecognitionProtocol::Whisper},
+        {L"WHISPER", RecognitionProtocol::Whisper},
+        {L"", RecognitionProtocol::Xml},
+        {L"whisper.cpp", RecognitionProtocol::Xml},
+        {L"yandex", RecognitionProtocol::Xml},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(EncodeUtf8(row.value));
@@ -257,9 +408,21 @@ TEST(ChosenProtocol, NamesTheTwoNewBackEndsAndReadsEverythingElseAsTheOriginal)
 
 TEST(SpeechKitRequest, SendsTheLpcmBodyWithTheKeyInAHeaderOnStandardInput)
 {
-    const std::vector<std::string> arguments = {
-        "-X", "POST", "-H", "Content-Type: application/octet-stream", "--data-binary", "@speech.pcm", "--proto",
-        "=https", "-o", "speech.json", "-D", "speech.head", "--max-filesize", "1048576", "--config", "-"};
+    const std::vector<std::string> arguments = {"-q",
+                                                "-X",
+                                                "POST",
+                                                "-H",
+                                                "Content-Type: application/octet-stream",
+                                                "--data-binary",
+                                                "@speech.pcm",
+                                                "--proto",
+                                                "=https",
+                                                "--max-filesize",
+                                                "1048576",
+                                                "-w",
+                                                "\\n%{http_code}",
+                                                "--config",
+                                                "-"};
     struct Row {
         const char* name;
         std::wstring host;
@@ -273,7 +436,8 @@ TEST(SpeechKitRequest, SendsTheLpcmBodyWithTheKeyInAHeaderOnStandardInput)
          "&format=lpcm&sampleRateHertz=16000\"\nheader = \"Authorization: Api-Key AQVN1-key\"\n"},
         {"OwnHostAndFolder", L"127.0.0.1:8443", L"b1g&x y", L"k\"\\",
          "globoff\nurl = \"https://127.0.0.1:8443/speech/v1/stt:recognize?lang=ru-RU&topic=general"
-         "&format=lpcm&sampleRateHertz=16000&folderId=b1g%26x%20y\"\nheader = \"Authorization: Api-Key k\\\"\\\\\"\n"},
+         "&format=lpcm&sampleRateHertz=16000&folderId=b1g%26x%20y\"\nheader = \"Authorization: Api-Key "
+         "k\\\"\\\\\"\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -285,9 +449,21 @@ TEST(SpeechKitRequest, SendsTheLpcmBodyWithTheKeyInAHeaderOnStandardInput)
 
 TEST(WhisperRequest, SpeaksWhisperCppOrTheOpenAiFormByThePath)
 {
-    const std::vector<std::string> arguments = {
-        "-F", "file=@speech-16k.wav;type=audio/wav", "-F", "language=ru", "-F", "response_format=json", "--proto",
-        "=http,https", "-o", "speech.json", "-D", "speech.head", "--max-filesize", "1048576", "--config", "-"};
+    const std::vector<std::string> arguments = {"-q",
+                                                "-F",
+                                                "file=@speech-16k.wav;type=audio/wav",
+                                                "-F",
+                                                "language=ru",
+                                                "-F",
+                                                "response_format=json",
+                                                "--proto",
+                                                "=http,https",
+                                                "--max-filesize",
+                                                "1048576",
+                                                "-w",
+                                                "\\n%{http_code}",
+                                                "--config",
+                                                "-"};
     struct Row {
         const char* name;
         std::wstring url;
@@ -340,50 +516,178 @@ struct JsonCase {
     RecognitionProtocol protocol;
     std::wstring key;
     ChildOutcome outcome;
-    std::optional<std::string> headers;
-    std::optional<std::string> answer;
+    std::string output;
     int curlCalls;
     std::vector<std::wstring> responses;
     std::vector<std::wstring> executed;
 };
 
-const std::string kOk = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n";
-const std::string kUnauthorized = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 401 Unauthorized\r\n\r\n";
 const std::wstring kUnexpected = L"Непредвиденная ошибка. Попробуйте ещё раз : ";
 constexpr auto kSk = RecognitionProtocol::SpeechKit;
 constexpr auto kWh = RecognitionProtocol::Whisper;
 
 const JsonCase kJsonCases[] = {
-    {"SpeechKitPhrase", kSk, kGoodKey, {K::Exited, 0}, kOk, R"({"result":"открыть блокнот"})", 1, {},
+    {"SpeechKitPhrase",
+     kSk,
+     kGoodKey,
+     {K::Exited, 0},
+     Answered(R"({"result":"открыть блокнот"})"),
+     1,
+     {},
      {L"открыть блокнот"}},
-    {"WhisperPhrase", kWh, L"0", {K::Exited, 0}, kOk, R"({"text":" Открыть браузер."})", 1, {},
+    {"WhisperPhrase",
+     kWh,
+     L"0",
+     {K::Exited, 0},
+     Answered(R"({"text":" Открыть браузер."})"),
+     1,
+     {},
      {L"Открыть браузер"}},
-    {"SpeechKitAnyNonEmptyKey", kSk, L"short", {K::Exited, 0}, kOk, R"({"result":"«Который час?»"})", 1, {},
+    {"SpeechKitAnyNonEmptyKey",
+     kSk,
+     L"short",
+     {K::Exited, 0},
+     Answered(R"({"result":"«Который час?»"})"),
+     1,
+     {},
      {L"Который час"}},
-    {"SpeechKitWithoutKey", kSk, L"0", {K::Exited, 0}, kOk, R"({"result":"x"})", 0,
-     {L"В конфигурации отсутствует ключ [opt_app_config_magickey]"}, {}},
-    {"EmptyResult", kSk, kGoodKey, {K::Exited, 0}, kOk, R"({"result":""})", 1, {L"Повторите команду"}, {}},
-    {"OnlyPunctuation", kWh, L"", {K::Exited, 0}, kOk, R"({"text":" ..."})", 1, {L"Повторите команду"}, {}},
-    {"ServiceError", kSk, kGoodKey, {K::Exited, 0}, "HTTP/1.1 400 Bad Request\r\n\r\n",
-     R"({"error_code":"BAD_REQUEST","error_message":"audio should be less than 30s"})", 1,
-     {kUnexpected + L"audio should be less than 30s"}, {}},
-    {"KeyRefused401", kSk, kGoodKey, {K::Exited, 0}, kUnauthorized,
-     R"({"error_code":"UNAUTHORIZED","error_message":"Unknown api key"})", 1,
-     {L"Сервис распознавания отклонил ключ. Проверьте [opt_app_config_magickey]"}, {}},
-    {"KeyRefused403", kWh, L"sk-1", {K::Exited, 0}, "HTTP/2 403 \r\n\r\n", "Forbidden", 1,
-     {L"Сервис распознавания отклонил ключ. Проверьте [opt_app_config_magickey]"}, {}},
-    {"NotJson", kWh, L"", {K::Exited, 0}, "HTTP/1.1 502 Bad Gateway\r\n\r\n", "<html>\n<h1>502 Bad Gateway</h1>\n", 1,
-     {kUnexpected + L"<h1>502 Bad Gateway</h1>"}, {}},
-    {"AnswerOverTheSizeLimit", kWh, L"", {K::Exited, 63}, kOk, R"({"text":"x"})", 1,
-     {L"Непредвиденная ошибка. Попробуйте ещё раз"}, {}},
-    {"ServiceNeverAnswers", kSk, kGoodKey, {K::TimedOut, 0}, std::nullopt, std::nullopt, 1,
-     {L"Сервис распознавания не ответил. Попробуйте ещё раз"}, {}},
-    {"ServiceUnreachable", kWh, L"", {K::Exited, 7}, std::nullopt, R"({"text":"x"})", 1,
-     {L"Нет связи с сервисом распознавания. Попробуйте ещё раз"}, {}},
-    {"CurlCannotStart", kSk, kGoodKey, {K::NotStarted, 2}, std::nullopt, std::nullopt, 1,
-     {L"Не удалось запустить curl. Установите curl и повторите команду"}, {}},
-    {"NoAnswerFile", kWh, L"", {K::Exited, 0}, kOk, std::nullopt, 1,
-     {L"Ошибка при записи команды. Возможно нет связи с микрофоном"}, {}},
+    {"AnySuccessStatus",
+     kWh,
+     L"",
+     {K::Exited, 0},
+     Answered(R"({"text":"который час"})", 203),
+     1,
+     {},
+     {L"который час"}},
+    {"SpeechKitWithoutKey",
+     kSk,
+     L"0",
+     {K::Exited, 0},
+     Answered(R"({"result":"x"})"),
+     0,
+     {L"В конфигурации отсутствует ключ [opt_app_config_magickey]"},
+     {}},
+    {"EmptyResult",
+     kSk,
+     kGoodKey,
+     {K::Exited, 0},
+     Answered(R"({"result":""})"),
+     1,
+     {L"Повторите команду"},
+     {}},
+    {"OnlyPunctuation",
+     kWh,
+     L"",
+     {K::Exited, 0},
+     Answered(R"({"text":" ..."})"),
+     1,
+     {L"Повторите команду"},
+     {}},
+    {"ServiceError",
+     kSk,
+     kGoodKey,
+     {K::Exited, 0},
+     Answered(R"({"error_code":"BAD_REQUEST","error_message":"audio should be less than 30s"})", 400),
+     1,
+     {kUnexpected + L"audio should be less than 30s"},
+     {}},
+    {"KeyRefused401",
+     kSk,
+     kGoodKey,
+     {K::Exited, 0},
+     Answered(R"({"error_code":"UNAUTHORIZED","error_message":"Unknown api key"})", 401),
+     1,
+     {L"Сервис распознавания отклонил ключ. Проверьте [opt_app_config_magickey]"},
+     {}},
+    {"KeyRefused403",
+     kWh,
+     L"sk-1",
+     {K::Exited, 0},
+     Answered("Forbidden", 403),
+     1,
+     {L"Сервис распознавания отклонил ключ. Проверьте [opt_app_config_magickey]"},
+     {}},
+    {"NotJson",
+     kWh,
+     L"",
+     {K::Exited, 0},
+     Answered("<html>\n<h1>502 Bad Gateway</h1>\n", 502),
+     1,
+     {kUnexpected + L"<h1>502 Bad Gateway</h1>"},
+     {}},
+    // Only a successful answer carries a phrase to run.
+    {"TextInAnUnavailableAnswer",
+     kWh,
+     L"",
+     {K::Exited, 0},
+     Answered(R"({"text": "который час"})", 503),
+     1,
+     {kUnexpected + L"HTTP 503"},
+     {}},
+    {"TextInARedirection",
+     kSk,
+     kGoodKey,
+     {K::Exited, 0},
+     Answered(R"({"result": "который час"})", 302),
+     1,
+     {kUnexpected + L"HTTP 302"},
+     {}},
+    {"NotJsonInCyrillic",
+     kWh,
+     L"",
+     {K::Exited, 0},
+     Answered("Ошибка сервера\nМодель не загружена\n", 500),
+     1,
+     {kUnexpected + L"Модель не загружена"},
+     {}},
+    {"AnswerOverTheSizeLimit",
+     kWh,
+     L"",
+     {K::Exited, 63},
+     Answered(R"({"text":"x"})"),
+     1,
+     {L"Непредвиденная ошибка. Попробуйте ещё раз"},
+     {}},
+    {"AnswerPastTheLimitWithoutASize",
+     kSk,
+     kGoodKey,
+     {K::OutputTooLarge, 0},
+     "",
+     1,
+     {L"Непредвиденная ошибка. Попробуйте ещё раз"},
+     {}},
+    {"ServiceNeverAnswers",
+     kSk,
+     kGoodKey,
+     {K::TimedOut, 0},
+     "",
+     1,
+     {L"Сервис распознавания не ответил. Попробуйте ещё раз"},
+     {}},
+    {"ServiceUnreachable",
+     kWh,
+     L"",
+     {K::Exited, 7},
+     Answered(R"({"text":"x"})"),
+     1,
+     {L"Нет связи с сервисом распознавания. Попробуйте ещё раз"},
+     {}},
+    {"CurlCannotStart",
+     kSk,
+     kGoodKey,
+     {K::NotStarted, 2},
+     "",
+     1,
+     {L"Не удалось запустить curl. Установите curl и повторите команду"},
+     {}},
+    {"NoStatus",
+     kWh,
+     L"",
+     {K::Exited, 0},
+     R"({"text":"x"})",
+     1,
+     {L"Ошибка при записи команды. Возможно нет связи с микрофоном"},
+     {}},
 };
 
 // 0.1 s of a 440 Hz tone, as the capture writes it.
@@ -419,9 +723,7 @@ TEST_F(SpeechRecognizerTest, JsonBackEndsShowOneMessageOrRunTheCleanedPhraseAndR
         settings.recognitionKey = c.key;
         curl = FakeCurl{};
         curl.outcome = c.outcome;
-        curl.answerPath = "speech.json";
-        curl.answer = c.answer;
-        curl.headers = c.headers;
+        curl.output = c.output;
         responses.clear();
         executed.clear();
         WriteBytes("speech.wav", CapturedRecording());
@@ -429,7 +731,7 @@ TEST_F(SpeechRecognizerTest, JsonBackEndsShowOneMessageOrRunTheCleanedPhraseAndR
         EXPECT_EQ(curl.calls, c.curlCalls);
         EXPECT_EQ(responses, c.responses);
         EXPECT_EQ(executed, c.executed);
-        for (const char* file : {"speech.wav", "speech.pcm", "speech-16k.wav", "speech.json", "speech.head"})
+        for (const char* file : {"speech.wav", "speech.pcm", "speech-16k.wav"})
             EXPECT_FALSE(std::filesystem::exists(file)) << file;
     }
 }
@@ -447,13 +749,13 @@ TEST_F(SpeechRecognizerTest, JsonBackEndsSendTheRecordingAt16KilohertzMono)
         const wchar_t* protocol;
         std::string body;
     };
-    const Row rows[] = {{L"speechkit", expected}, {L"whisper", std::string(header.begin(), header.end()) + expected}};
+    const Row rows[] = {{L"speechkit", expected},
+                        {L"whisper", std::string(header.begin(), header.end()) + expected}};
     for (const auto& row : rows) {
         SCOPED_TRACE(EncodeUtf8(row.protocol));
         settings.recognitionProtocol = row.protocol;
         curl = FakeCurl{};
-        curl.answerPath = "speech.json";
-        curl.answer = R"({"result":"x","text":"x"})";
+        curl.output = Answered(R"({"result":"x","text":"x"})");
         WriteBytes("speech.wav", recording);
         recognizer.RecognizeSpeech();
         EXPECT_EQ(curl.sentBody, row.body);
@@ -461,21 +763,45 @@ TEST_F(SpeechRecognizerTest, JsonBackEndsSendTheRecordingAt16KilohertzMono)
     }
 }
 
+// An answer and a status that an older version saved, or that someone planted, are never read.
 TEST_F(SpeechRecognizerTest, JsonBackEndsNeverReadAnAnswerOrStatusLeftFromBefore)
 {
-    for (const char* planted : {"speech.json/planted", "speech.head/planted"}) {
-        SCOPED_TRACE(planted);
-        std::filesystem::create_directories(planted);
-        settings.recognitionProtocol = L"whisper";
+    WriteBytes("speech.json", R"({"result":"открыть блокнот","text":"открыть блокнот"})");
+    WriteBytes("speech.head", "HTTP/1.1 200 OK\r\n\r\n");
+    for (const wchar_t* protocol : {L"speechkit", L"whisper"}) {
+        SCOPED_TRACE(EncodeUtf8(protocol));
+        settings.recognitionProtocol = protocol;
         curl = FakeCurl{};
         responses.clear();
         WriteBytes("speech.wav", CapturedRecording());
         recognizer.RecognizeSpeech();
-        EXPECT_EQ(curl.calls, 0);
+        EXPECT_EQ(curl.calls, 1);
         EXPECT_EQ(responses,
                   std::vector<std::wstring>{L"Ошибка при записи команды. Возможно нет связи с микрофоном"});
-        std::filesystem::remove_all(std::filesystem::path(planted).parent_path());
+        EXPECT_TRUE(executed.empty());
     }
+}
+
+// The original protocol's answer file is the program's own: a link planted while curl ran is replaced, and
+// nothing is written through it.
+TEST_F(SpeechRecognizerTest, AnAnswerFileLinkPlantedWhileCurlRunsIsNotWrittenThrough)
+{
+    WriteBytes("victim.txt", "victim\n");
+    struct PlantingCurl final : public ChildProcessRunner {
+        ChildOutcome Run(const std::string&, const std::vector<std::string>&, const std::string&,
+                         std::chrono::milliseconds, std::size_t) override
+        {
+            std::filesystem::create_symlink("victim.txt", "speech.xml");
+            return {ChildOutcome::Kind::Exited, 0, Answered(kVariantAnswer)};
+        }
+    } planting;
+    SpeechRecognizer planted{settings, planting, host,
+                             [this](const std::wstring& phrase) { executed.push_back(phrase); }};
+    WriteBytes("speech.wav", "RIFF recording");
+    planted.RecognizeSpeech();
+    EXPECT_EQ(ReadBytes("victim.txt"), "victim\n");
+    EXPECT_EQ(executed, std::vector<std::wstring>{L"открыть блокнот"});
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("speech.xml")));
 }
 
 // The original protocol keeps its own host and files even when the new keys are set.
@@ -485,7 +811,8 @@ TEST_F(SpeechRecognizerTest, OriginalProtocolUsesItsOwnHostUnlessOneIsSet)
     settings.recognitionFolder = L"folder";
     Recognize();
     EXPECT_EQ(curl.arguments, CurlArguments());
-    EXPECT_TRUE(curl.input.starts_with("globoff\nurl = \"https://asr.yandex.net/asr_xml?uuid=")) << curl.input;
+    EXPECT_TRUE(curl.input.starts_with("globoff\nurl = \"https://asr.yandex.net/asr_xml?uuid="))
+        << curl.input;
 }
 
 } // namespace

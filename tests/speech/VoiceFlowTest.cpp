@@ -32,10 +32,10 @@ class CountingCurl final : public ChildProcessRunner {
 public:
     int calls = 0;
     ChildOutcome Run(const std::string&, const std::vector<std::string>&, const std::string&,
-                     std::chrono::milliseconds) override
+                     std::chrono::milliseconds, std::size_t) override
     {
         ++calls;
-        return {ChildOutcome::Kind::NotStarted, 2};
+        return {ChildOutcome::Kind::NotStarted, 2, {}};
     }
 };
 

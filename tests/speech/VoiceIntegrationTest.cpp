@@ -14,6 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <sstream>
 #include <thread>
 
 namespace malvory {
@@ -64,8 +70,9 @@ protected:
     std::unique_ptr<AudioCapture> device = CreateAudioCapture();
     std::unique_ptr<ChildProcessRunner> curl = CreateChildProcessRunner();
     SpeechCapture capture{*device};
-    SpeechRecognizer recognizer{settings, *curl, host,
-                                [this](const std::wstring& phrase) { ExecuteCommand(settings, host, phrase); }, 3s};
+    SpeechRecognizer recognizer{
+        settings, *curl, host, [this](const std::wstring& phrase) { ExecuteCommand(settings, host, phrase); },
+        3s};
     VoiceFlow flow{capture, recognizer, host};
     Button button;
 };
@@ -107,19 +114,24 @@ struct FailureCase {
     const char* name;
     std::string key;
     std::string answer;
+    int status;
     bool silent;
     std::size_t requests;
     std::wstring message;
 };
 
 const FailureCase kFailureCases[] = {
-    {"KeyOf35", kKey.substr(1), kVariantAnswer, false, 0,
+    {"KeyOf35", kKey.substr(1), kVariantAnswer, 200, false, 0,
      L"В конфигурации отсутствует ключ [opt_app_config_magickey]"},
-    {"KeyOf37", kKey + "0", kVariantAnswer, false, 0, L"В конфигурации отсутствует ключ [opt_app_config_magickey]"},
-    {"NotRecognised", kKey, "<recognitionResults success=\"0\"/>", false, 1, L"Повторите команду"},
-    {"MalformedAnswer", kKey, "<html><body>\nService unavailable\n\n", false, 1,
+    {"KeyOf37", kKey + "0", kVariantAnswer, 200, false, 0,
+     L"В конфигурации отсутствует ключ [opt_app_config_magickey]"},
+    {"NotRecognised", kKey, "<recognitionResults success=\"0\"/>", 200, false, 1, L"Повторите команду"},
+    {"MalformedAnswer", kKey, "<html><body>\nService unavailable\n\n", 200, false, 1,
      L"Непредвиденная ошибка. Попробуйте ещё раз : Service unavailable"},
-    {"ServiceNeverAnswers", kKey, "", true, 1, L"Сервис распознавания не ответил. Попробуйте ещё раз"},
+    {"ServiceNeverAnswers", kKey, "", 200, true, 1, L"Сервис распознавания не ответил. Попробуйте ещё раз"},
+    // Only a successful answer carries a phrase to run.
+    {"VariantInAnUnavailableAnswer", kKey, kVariantAnswer, 503, false, 1,
+     L"Непредвиденная ошибка. Попробуйте ещё раз : HTTP 503"},
 };
 
 TEST_F(VoiceIntegrationTest, FailuresShowOneMessage)
@@ -129,7 +141,7 @@ TEST_F(VoiceIntegrationTest, FailuresShowOneMessage)
         settings.recognitionKey = std::wstring(c.key.begin(), c.key.end());
         g_world->ClearRequests();
         responses.clear();
-        g_world->Answer(kKey, c.answer, c.silent);
+        g_world->Answer(kKey, c.answer, c.silent, c.status);
         Speak(300ms);
         EXPECT_EQ(responses, (std::vector<std::wstring>{L"Произнесите команду и нажмите стоп", c.message}));
         EXPECT_EQ(g_world->Requests().size(), c.requests);
@@ -161,7 +173,7 @@ enum class Service { Cloud, Server, OpenAi };
 struct JsonCase {
     const char* name;
     Service service;
-    std::string key;    // configured; "0" is the placeholder that stands for none
+    std::string key; // configured; "0" is the placeholder that stands for none
     std::string folder;
     std::string answer;
     int status;
@@ -170,20 +182,21 @@ struct JsonCase {
 };
 
 const JsonCase kJsonCases[] = {
-    {"CloudPhraseWithPunctuationAndCapitals", Service::Cloud, kKey, "", R"({"result":"Привет мир."})", 200, false,
-     kReply},
+    {"CloudPhraseWithPunctuationAndCapitals", Service::Cloud, kKey, "", R"({"result":"Привет мир."})", 200,
+     false, kReply},
     {"CloudWithFolder", Service::Cloud, kKey, "b1g4c2a9e7", R"({"result":"привет мир"})", 200, false, kReply},
     {"WhisperCppWithoutKey", Service::Server, "0", "", R"({"text":" Привет мир!"})", 200, false, kReply},
     {"WhisperCppWithKey", Service::Server, kServerKey, "", R"({"text":"Привет мир?"})", 200, false, kReply},
     {"OpenAiFormWithKey", Service::OpenAi, kServerKey, "", R"({"text":"«Привет мир…»"})", 200, false, kReply},
     {"CloudEmptyResult", Service::Cloud, kKey, "", R"({"result":""})", 200, false, L"Повторите команду"},
     {"ServerEmptyText", Service::Server, "0", "", R"({"text":""})", 200, false, L"Повторите команду"},
-    {"CloudErrorJson", Service::Cloud, kKey, "", R"({"error_code":"BAD_REQUEST","error_message":"audio is empty"})",
-     400, false, kUnexpected + L"audio is empty"},
+    {"CloudErrorJson", Service::Cloud, kKey, "",
+     R"({"error_code":"BAD_REQUEST","error_message":"audio is empty"})", 400, false,
+     kUnexpected + L"audio is empty"},
     {"ServerErrorJson", Service::OpenAi, "0", "", R"({"error":{"message":"model not found"}})", 404, false,
      kUnexpected + L"model not found"},
-    {"Cloud401", Service::Cloud, kKey, "", R"({"error_code":"UNAUTHORIZED","error_message":"Unknown api key"})",
-     401, false, kRefused},
+    {"Cloud401", Service::Cloud, kKey, "",
+     R"({"error_code":"UNAUTHORIZED","error_message":"Unknown api key"})", 401, false, kRefused},
     {"Cloud403", Service::Cloud, kKey, "", R"({"error_code":"PERMISSION_DENIED"})", 403, false, kRefused},
     {"OpenAi401", Service::OpenAi, kServerKey, "", R"({"error":{"message":"Incorrect API key"}})", 401, false,
      kRefused},
@@ -191,8 +204,16 @@ const JsonCase kJsonCases[] = {
      kUnexpected + L"<h1>502 Bad Gateway</h1>"},
     {"ServerNotJson", Service::Server, "0", "", "Internal Server Error\n", 500, false,
      kUnexpected + L"Internal Server Error"},
-    {"CloudSilent", Service::Cloud, kKey, "", "", 200, true, L"Сервис распознавания не ответил. Попробуйте ещё раз"},
-    {"ServerSilent", Service::Server, "0", "", "", 200, true, L"Сервис распознавания не ответил. Попробуйте ещё раз"},
+    {"Cloud503WithText", Service::Cloud, kKey, "", R"({"result":"привет мир"})", 503, false,
+     kUnexpected + L"HTTP 503"},
+    {"Server302WithText", Service::Server, "0", "", R"({"text":"привет мир"})", 302, false,
+     kUnexpected + L"HTTP 302"},
+    {"ServerNotJsonInCyrillic", Service::Server, "0", "", "Ошибка: модель не загружена\n", 200, false,
+     kUnexpected + L"Ошибка: модель не загружена"},
+    {"CloudSilent", Service::Cloud, kKey, "", "", 200, true,
+     L"Сервис распознавания не ответил. Попробуйте ещё раз"},
+    {"ServerSilent", Service::Server, "0", "", "", 200, true,
+     L"Сервис распознавания не ответил. Попробуйте ещё раз"},
 };
 
 void Configure(SettingsStore& settings, Service service, const std::string& key, const std::string& folder)
@@ -245,6 +266,104 @@ TEST_F(JsonVoiceIntegrationTest, SpokenCommandReachesTheServiceAt16KilohertzAndR
         EXPECT_EQ(requests[0].get_child("keySeenIn").size(), 0u);
         for (const char* file : {"speech.wav", "speech.pcm", "speech-16k.wav", "speech.json", "speech.head"})
             EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    }
+}
+
+// Each back end with its stand-in answering the phrase that gives kReply.
+enum class Back { Xml, Cloud, Server };
+
+void ConfigureToReply(SettingsStore& settings, Back back)
+{
+    if (back == Back::Xml) {
+        settings.recognitionProtocol = L"";
+        settings.recognitionHost = g_world->Host();
+        settings.recognitionKey = std::wstring(kKey.begin(), kKey.end());
+        g_world->Answer(kKey, kVariantAnswer);
+        return;
+    }
+    const Service service = back == Back::Cloud ? Service::Cloud : Service::Server;
+    const std::string key = back == Back::Cloud ? kKey : "0";
+    Configure(settings, service, key, "");
+    testing::JsonStubControl control = Control(service, key, "");
+    control.answer = back == Back::Cloud ? R"({"result":"привет мир"})" : R"({"text":"привет мир"})";
+    g_world->AnswerJson(control);
+}
+
+// A chunked answer announces no size: reading stops at the limit, and no file grows with the answer.
+TEST_F(JsonVoiceIntegrationTest, AnEndlessAnswerIsCutAtTheLimitAndNoLargeFileAppears)
+{
+    Configure(settings, Service::Server, "0", "");
+    testing::JsonStubControl control = Control(Service::Server, "0", "");
+    control.chunkedBytes = std::size_t(400) << 20;
+    g_world->AnswerJson(control);
+    std::atomic<bool> done = false;
+    std::uintmax_t largest = 0;
+    std::thread watch([&] {
+        while (!done) {
+            std::error_code ignored;
+            for (const auto& entry : std::filesystem::directory_iterator(Folder(), ignored)) {
+                if (entry.is_regular_file(ignored))
+                    largest = std::max(largest, entry.file_size(ignored));
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+    });
+    Speak(300ms);
+    done = true;
+    watch.join();
+    EXPECT_EQ(responses.back(), L"Непредвиденная ошибка. Попробуйте ещё раз");
+    // The recording is the largest file: 0.3 s of it at 16 kHz beside 44.1 kHz stereo.
+    EXPECT_LT(largest, 1u << 20);
+    for (int i = 0; i < 100 && !g_world->JsonBytesSent(); ++i)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(g_world->JsonBytesSent());
+    // What the connection's buffers held past the limit, far from the whole answer.
+    EXPECT_LT(*g_world->JsonBytesSent(), std::size_t(32) << 20);
+}
+
+// A user's ~/.curlrc could turn off certificate checks or trace the key into a file: curl never reads it.
+TEST_F(JsonVoiceIntegrationTest, TheUsersCurlConfigurationIsNotRead)
+{
+    std::filesystem::create_directory("home");
+    const std::string home = (Folder() / "home").string();
+    testing::WriteBytes(Folder() / "home" / ".curlrc", "trace-ascii = \"" + home + "/trace.txt\"\n");
+    const testing::ScopedEnvironment curlHome("CURL_HOME", home);
+    const testing::ScopedEnvironment userHome("HOME", home);
+    for (const Back back : {Back::Xml, Back::Cloud, Back::Server}) {
+        SCOPED_TRACE(static_cast<int>(back));
+        ConfigureToReply(settings, back);
+        responses.clear();
+        Speak(300ms);
+        EXPECT_EQ(responses.back(), kReply);
+        EXPECT_FALSE(std::filesystem::exists(Folder() / "home" / "trace.txt"));
+    }
+}
+
+// Links planted at the working files' names while curl starts: nothing is ever written through them.
+TEST_F(JsonVoiceIntegrationTest, LinksPlantedAtTheWorkingFilesAreNotWrittenThrough)
+{
+    std::string realCurl;
+    std::istringstream path(std::getenv("PATH"));
+    for (std::string folder; std::getline(path, folder, ':') && realCurl.empty();) {
+        if (!folder.empty() && ::access((folder + "/curl").c_str(), X_OK) == 0)
+            realCurl = folder + "/curl";
+    }
+    ASSERT_FALSE(realCurl.empty());
+    const std::filesystem::path victim = Folder() / "victim.txt";
+    std::filesystem::create_directory("tools");
+    testing::WriteBytes(Folder() / "tools" / "curl",
+                        "#!/bin/sh\nfor name in speech.json speech.head speech.xml; do ln -sfn '" +
+                            victim.string() + "' \"$name\"; done\nexec '" + realCurl + "' \"$@\"\n");
+    std::filesystem::permissions(Folder() / "tools" / "curl", std::filesystem::perms::owner_all);
+    const testing::ScopedEnvironment tools("PATH", (Folder() / "tools").string() + ":" + std::getenv("PATH"));
+    for (const Back back : {Back::Xml, Back::Cloud, Back::Server}) {
+        SCOPED_TRACE(static_cast<int>(back));
+        testing::WriteBytes(victim, "victim\n");
+        ConfigureToReply(settings, back);
+        responses.clear();
+        Speak(300ms);
+        EXPECT_EQ(responses.back(), kReply);
+        EXPECT_EQ(testing::ReadBytes(victim), "victim\n");
     }
 }
 

@@ -74,25 +74,39 @@ TEST_F(WindowsChildProcessTest, TheChildGetsItsArgumentsAndInputAndItsExitCodeCo
     const std::vector<std::string> arguments = {
         Report(), "7", "one", "two words", "", "C:\\a folder\\", "say \"hi\"", "Привет", "\xF0\x9F\x98\x80"};
     const ChildOutcome outcome =
-        runner->Run(Child(), arguments, "line one\nстрока два\n", std::chrono::seconds(60));
+        runner->Run(Child(), arguments, "line one\nстрока два\n", std::chrono::seconds(60), 1000);
     EXPECT_EQ(outcome.kind, ChildOutcome::Kind::Exited);
     EXPECT_EQ(outcome.value, 7);
-    EXPECT_EQ(
-        ReadBytes(folder / L"report.txt"),
-        "one\ntwo words\n\nC:\\a folder\\\nsay \"hi\"\nПривет\n\xF0\x9F\x98\x80\n--\nline one\nстрока два\n");
+    const std::string report =
+        "one\ntwo words\n\nC:\\a folder\\\nsay \"hi\"\nПривет\n\xF0\x9F\x98\x80\n--\nline one\nстрока два\n";
+    EXPECT_EQ(ReadBytes(folder / L"report.txt"), report);
+    EXPECT_EQ(outcome.output, report) << "standard output comes back through the pipe";
+}
+
+// Far past any pipe buffer, and never ending: the limit ends the child long before the time does.
+TEST_F(WindowsChildProcessTest, AChildThatWritesPastTheLimitIsEndedAndSaysSo)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const ChildOutcome outcome =
+        runner->Run(Child(), {Report(), "flood"}, "", std::chrono::seconds(60), 1 << 20);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(outcome.kind, ChildOutcome::Kind::OutputTooLarge);
+    EXPECT_EQ(outcome.output, std::string((1 << 20) + 1, 'f'));
 }
 
 TEST_F(WindowsChildProcessTest, InputLargerThanAPipeBufferArrivesWhole)
 {
     const std::string input(1 << 20, 'x');
-    const ChildOutcome outcome = runner->Run(Child(), {Report(), "0"}, input, std::chrono::seconds(60));
+    const ChildOutcome outcome =
+        runner->Run(Child(), {Report(), "0"}, input, std::chrono::seconds(60), input.size() + 3);
     EXPECT_EQ(outcome.kind, ChildOutcome::Kind::Exited);
     EXPECT_EQ(ReadBytes(folder / L"report.txt"), "--\n" + input);
 }
 
 TEST_F(WindowsChildProcessTest, AChildPastItsLimitIsEndedAndSaysSo)
 {
-    const ChildOutcome outcome = runner->Run(Child(), {Report(), "wait"}, "", std::chrono::milliseconds(200));
+    const ChildOutcome outcome =
+        runner->Run(Child(), {Report(), "wait"}, "", std::chrono::milliseconds(200), 0);
     EXPECT_EQ(outcome.kind, ChildOutcome::Kind::TimedOut);
 }
 
@@ -101,7 +115,7 @@ TEST_F(WindowsChildProcessTest, ABareNameIsLookedUpOnPathOnlyWithExeAdded)
     {
         const ScopedVariable path(L"PATH", ChildFolder().c_str());
         const ChildOutcome outcome =
-            runner->Run("malvory_test_child", {Report(), "3"}, "", std::chrono::seconds(60));
+            runner->Run("malvory_test_child", {Report(), "3"}, "", std::chrono::seconds(60), 100);
         EXPECT_EQ(outcome.kind, ChildOutcome::Kind::Exited);
         EXPECT_EQ(outcome.value, 3);
     }
@@ -110,7 +124,7 @@ TEST_F(WindowsChildProcessTest, ABareNameIsLookedUpOnPathOnlyWithExeAdded)
     fs::current_path(ChildFolder());
     const ScopedVariable path(L"PATH", folder.Path().c_str());
     const ChildOutcome outcome =
-        runner->Run("malvory_test_child", {Report(), "3"}, "", std::chrono::seconds(60));
+        runner->Run("malvory_test_child", {Report(), "3"}, "", std::chrono::seconds(60), 100);
     fs::current_path(before);
     EXPECT_EQ(outcome.kind, ChildOutcome::Kind::NotStarted);
     EXPECT_EQ(outcome.value, ERROR_FILE_NOT_FOUND);
@@ -120,7 +134,7 @@ TEST_F(WindowsChildProcessTest, AMissingProgramDoesNotStart)
 {
     for (const std::string& program :
          {EncodeUtf8((folder / L"missing.exe").wstring()), std::string("malvory-no-such-program")}) {
-        const ChildOutcome outcome = runner->Run(program, {}, "", std::chrono::seconds(60));
+        const ChildOutcome outcome = runner->Run(program, {}, "", std::chrono::seconds(60), 0);
         EXPECT_EQ(outcome.kind, ChildOutcome::Kind::NotStarted) << program;
         EXPECT_EQ(outcome.value, ERROR_FILE_NOT_FOUND) << program;
     }

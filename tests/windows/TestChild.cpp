@@ -1,7 +1,8 @@
 // The child the Windows process runner's tests start. Its command line, as the C runtime would split it:
 //   malvory_test_child REPORT EXIT [ARGUMENT...]
 // writes to REPORT (UTF-8) each ARGUMENT on a line of its own, then "--", then what came on standard input,
-// and exits with the number EXIT. With EXIT "wait" it sleeps for a minute instead and writes nothing.
+// writes the same to standard output, and exits with the number EXIT. With EXIT "wait" it sleeps for a
+// minute instead and writes nothing; with EXIT "flood" it writes to standard output until that is closed.
 // Started with fewer arguments (a copy planted where nothing should start it), it leaves an empty
 // "<its own path>.started" beside itself and exits with 100.
 #include <windows.h>
@@ -41,6 +42,14 @@ int main()
         Sleep(60000);
         return 101;
     }
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD written = 0;
+    if (std::wstring(arguments[2]) == L"flood") {
+        static const std::string block(65536, 'f');
+        while (WriteFile(output, block.data(), static_cast<DWORD>(block.size()), &written, nullptr))
+            ;
+        return 103;
+    }
     std::string report;
     for (int i = 3; i < count; ++i)
         report += Utf8(arguments[i]) + "\n";
@@ -53,8 +62,8 @@ int main()
     const HANDLE file = CreateFileW(arguments[1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return 102;
-    DWORD written = 0;
     WriteFile(file, report.data(), static_cast<DWORD>(report.size()), &written, nullptr);
     CloseHandle(file);
+    WriteFile(output, report.data(), static_cast<DWORD>(report.size()), &written, nullptr);
     return static_cast<int>(std::wcstol(arguments[2], nullptr, 10));
 }

@@ -14,6 +14,8 @@ FOLDER/json-control.json:
   source     raw 16-bit stereo 44.1 kHz samples that the recording must begin with (then silence)
   reference  the same samples resampled to 16 kHz mono by sox, to compare the body with
   status     the HTTP status to answer with; answer: the body; silent: never answer
+  chunked    when not 0: the body is this many bytes of "a", chunked, with no length announced; the bytes
+             that went out before the client stopped reading are written to FOLDER/json-sent
 While the request is held (curl is running) every process's command line and environment is searched for
 the key. Each request is logged as one JSON line in FOLDER/json-requests.jsonl; one that fails a check is
 answered with status 400 and a last line "stub: <reason>".
@@ -176,14 +178,39 @@ class Handler(http.server.BaseHTTPRequestHandler):
             time.sleep(3600)
             return
         status = 400 if failures else control.get("status", 200)
+        if not failures and control.get("chunked"):
+            self.send_chunked(status, control["chunked"])
+            return
         answer = ("stub: " + "; ".join(failures) + "\n") if failures else control["answer"]
         payload = answer.encode("utf-8")
         self.send_response(status)
+        if 300 <= status < 400:
+            self.send_header("Location", "/elsewhere")
         self.send_header("Content-Type", "application/json; charset=utf-8")
         self.send_header("Content-Length", str(len(payload)))
         self.send_header("Connection", "close")
         self.end_headers()
         self.wfile.write(payload)
+
+    def send_chunked(self, status, total):
+        self.send_response(status)
+        self.send_header("Content-Type", "application/json; charset=utf-8")
+        self.send_header("Transfer-Encoding", "chunked")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        block = b"a" * 65536
+        sent = 0
+        try:
+            while sent < total:
+                part = block[:min(len(block), total - sent)]
+                self.wfile.write(b"%x\r\n" % len(part) + part + b"\r\n")
+                sent += len(part)
+            self.wfile.write(b"0\r\n\r\n")
+            self.wfile.flush()
+        except OSError:
+            pass
+        with open(os.path.join(FOLDER, "json-sent"), "w", encoding="utf-8") as f:
+            f.write(str(sent))
 
 
 def serve(cloud):

@@ -6,6 +6,7 @@ and writes the port to FOLDER/port. Before each request the test writes FOLDER/c
   key     the key the request must carry
   source  raw 16-bit stereo 44.1 kHz samples that the recording must begin with (then silence)
   answer  the body to answer with
+  status  the HTTP status to answer with (200 when not given)
   silent  true: read the request and never answer
 Each request is checked (path, query parameters in order, Content-Type, the WAVE body) and logged as one
 JSON line in FOLDER/requests.jsonl. A request that fails a check is answered with status 400 and a last
@@ -91,7 +92,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if control.get("silent"):
             time.sleep(3600)
             return
-        status = 400 if failures else 200
+        status = 400 if failures else control.get("status", 200)
         answer = ("stub: " + "; ".join(failures) + "\n") if failures else control["answer"]
         payload = answer.encode("utf-8")
         self.send_response(status)

@@ -73,8 +73,8 @@ std::unique_ptr<VoiceWorld> VoiceWorld::Start(std::string& error)
 
     const std::string commands[] = {
         "espeak-ng -v ru -w '" + folder + "/spoken.wav' 'открыть блокнот'",
-        "sox '" + folder + "/spoken.wav' -r 44100 -c 2 -b 16 -e signed-integer -t raw '" + world->m_source.string() +
-            "'",
+        "sox '" + folder + "/spoken.wav' -r 44100 -c 2 -b 16 -e signed-integer -t raw '" +
+            world->m_source.string() + "'",
         // What the JSON back ends' bodies are compared with: the same samples at 16 kHz mono, undithered.
         "sox -D -t raw -r 44100 -c 2 -b 16 -e signed-integer '" + world->m_source.string() +
             "' -r 16000 -c 1 -b 16 -e signed-integer -t raw '" + world->m_reference.string() + "'",
@@ -85,9 +85,9 @@ std::unique_ptr<VoiceWorld> VoiceWorld::Start(std::string& error)
             return nullptr;
         }
     }
-    WriteText(world->m_folder / "asound.conf",
-              "pcm_type.malvory_paced { lib \"" MALVORY_PACED_PLUGIN "\" }\n"
-              "pcm.!default { type malvory_paced file \"" + world->m_source.string() + "\" }\n");
+    WriteText(world->m_folder / "asound.conf", "pcm_type.malvory_paced { lib \"" MALVORY_PACED_PLUGIN "\" }\n"
+                                               "pcm.!default { type malvory_paced file \"" +
+                                                   world->m_source.string() + "\" }\n");
     world->m_alsaConfig = std::make_unique<ScopedEnvironment>("ALSA_CONFIG_PATH", folder + "/asound.conf");
 
     world->m_stub = popen(("exec python3 '" MALVORY_RECOGNITION_STUB "' '" + folder + "'").c_str(), "w");
@@ -100,8 +100,10 @@ std::unique_ptr<VoiceWorld> VoiceWorld::Start(std::string& error)
     }
     world->m_caBundle = std::make_unique<ScopedEnvironment>("CURL_CA_BUNDLE", folder + "/stub-cert.pem");
 
-    world->m_jsonStub = popen(("exec python3 '" MALVORY_JSON_RECOGNITION_STUB "' '" + folder + "'").c_str(), "w");
-    for (int i = 0; i < 200 && world->m_jsonStub && !std::filesystem::exists(world->m_folder / "json-ports"); ++i)
+    world->m_jsonStub =
+        popen(("exec python3 '" MALVORY_JSON_RECOGNITION_STUB "' '" + folder + "'").c_str(), "w");
+    for (int i = 0; i < 200 && world->m_jsonStub && !std::filesystem::exists(world->m_folder / "json-ports");
+         ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::istringstream ports(ReadText(world->m_folder / "json-ports"));
     ports >> world->m_cloudPort >> world->m_serverPort;
@@ -129,12 +131,12 @@ std::wstring VoiceWorld::Host() const
     return L"127.0.0.1:" + std::to_wstring(m_port);
 }
 
-void VoiceWorld::Answer(const std::string& key, const std::string& answerXml, bool silent) const
+void VoiceWorld::Answer(const std::string& key, const std::string& answerXml, bool silent, int status) const
 {
-    WriteText(m_folder / "control.json", "{\"key\": " + JsonString(key) + ", \"source\": " +
-                                             JsonString(m_source.string()) + ", \"silent\": " +
-                                             (silent ? "true" : "false") + ", \"answer\": " + JsonString(answerXml) +
-                                             "}");
+    WriteText(m_folder / "control.json",
+              "{\"key\": " + JsonString(key) + ", \"source\": " + JsonString(m_source.string()) +
+                  ", \"silent\": " + (silent ? "true" : "false") + ", \"answer\": " + JsonString(answerXml) +
+                  ", \"status\": " + std::to_string(status) + "}");
 }
 
 void VoiceWorld::AnswerJson(const JsonStubControl& control) const
@@ -144,9 +146,10 @@ void VoiceWorld::AnswerJson(const JsonStubControl& control) const
                   ", \"path\": " + JsonString(control.path) + ", \"model\": " + JsonString(control.model) +
                   ", \"source\": " + JsonString(m_source.string()) + ", \"reference\": " +
                   JsonString(m_reference.string()) + ", \"answer\": " + JsonString(control.answer) +
-                  ", \"status\": " + std::to_string(control.status) + ", \"silent\": " +
-                  (control.silent ? "true" : "false") + ", \"delay\": " + std::to_string(control.delaySeconds) +
-                  "}");
+                  ", \"status\": " + std::to_string(control.status) +
+                  ", \"silent\": " + (control.silent ? "true" : "false") +
+                  ", \"delay\": " + std::to_string(control.delaySeconds) +
+                  ", \"chunked\": " + std::to_string(control.chunkedBytes) + "}");
 }
 
 namespace {
@@ -176,9 +179,17 @@ std::vector<boost::property_tree::ptree> VoiceWorld::JsonRequests() const
     return ReadLog(m_folder / "json-requests.jsonl");
 }
 
+std::optional<std::size_t> VoiceWorld::JsonBytesSent() const
+{
+    if (!std::filesystem::exists(m_folder / "json-sent"))
+        return std::nullopt;
+    return std::stoull(ReadText(m_folder / "json-sent"));
+}
+
 void VoiceWorld::ClearRequests() const
 {
     std::error_code ignored;
+    std::filesystem::remove(m_folder / "json-sent", ignored);
     std::filesystem::remove(m_folder / "requests.jsonl", ignored);
     std::filesystem::remove(m_folder / "json-requests.jsonl", ignored);
 }
