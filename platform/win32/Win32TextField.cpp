@@ -1,5 +1,6 @@
 #include "platform/win32/Win32TextField.h"
 
+#include "common/Text.h"
 #include "platform/win32/Win32Input.h"
 #include "platform/win32/Win32Painter.h"
 #include "platform/win32/Win32Window.h"
@@ -100,6 +101,8 @@ Win32TextField::Win32TextField(Win32Window& window, HWND hwnd, TextFieldEvents& 
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FieldProcedure)));
     if (!g_editProcedure)
         g_editProcedure = previous;
+    // Typing and pasting stop where the drawn fields stop.
+    SendMessageW(hwnd, EM_SETLIMITTEXT, kMaxPhraseLength, 0);
 }
 
 Win32TextField::~Win32TextField()
@@ -141,6 +144,14 @@ void Win32TextField::PassOn()
     else
         CallEdit(hwnd, delivery.message, delivery.wParam, delivery.lParam);
     ReadText();
+    // The EDIT cuts a paste at its limit by code units, which may leave half a surrogate pair.
+    const std::wstring& text = m_window.m_text;
+    if (text.size() >= kMaxPhraseLength && IsHighSurrogate(static_cast<char32_t>(text.back()))) {
+        const auto last = static_cast<WPARAM>(text.size() - 1);
+        SendMessageW(hwnd, EM_SETSEL, last, last + 1);
+        SendMessageW(hwnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+        ReadText();
+    }
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
