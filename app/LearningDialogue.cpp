@@ -27,7 +27,8 @@ constexpr std::wstring_view kRememberedReply =
 
 constexpr std::wstring_view kPhraseRefused = L"Эту фразу нельзя сохранить: уберите ] ( . / *";
 constexpr std::wstring_view kPhraseReserved = L"Фраза «aliases» занята настройками";
-constexpr std::wstring_view kPhraseDefined = L"Эта фраза уже задана в настройках: новую команду для неё не сохранить";
+constexpr std::wstring_view kPhraseDefined =
+    L"Эта фраза уже задана в настройках: новую команду для неё не сохранить";
 constexpr std::wstring_view kCommandRefused = L"Эту команду нельзя сохранить: уберите /* */ и ; #";
 constexpr std::wstring_view kNotWrittenReply = L"Не удалось записать команду в conf/xConfig.learnbase.xcfg";
 

@@ -32,9 +32,10 @@ LearnOutcome CheckLearnedCommand(const std::wstring& phrase, const std::wstring&
 // before; such a phrase would keep that target.
 bool DefinesPhrase(const SettingsStore& settings, const std::wstring& phrase);
 
-// Checks the pair (nothing is written for a phrase that DefinesPhrase), appends one record per part to the learned-commands file and, once the file holds them,
-// adds each part to runTargets; on a worker thread. Returns at once; `done` (if any) gets the outcome on
-// the worker thread. Appends are serialised and each is written whole.
+// Checks the pair (nothing is written for a phrase that DefinesPhrase), appends one record per part to the
+// learned-commands file and, once the file holds them, adds each part to runTargets; on a worker thread.
+// Returns at once; `done` (if any) gets the outcome on the worker thread. Appends are serialised and each is
+// written whole.
 void AppendLearnedCommand(SettingsStore& settings, std::wstring phrase, std::wstring command,
                           std::function<void(LearnOutcome)> done = {});
 

@@ -18,7 +18,18 @@ bool ListContains(std::wstring_view list, std::wstring_view word);
 bool LookupTarget(const AliasTable& table, const std::wstring& phrase, std::wstring& target);
 
 // How a line was handled; the front ends only need the reply, tests look at the branch.
-enum class CommandBranch { Ignored, CommandPrompt, Calendar, Reload, Launch, Stop, Search, Learn, Unknown, TooLong };
+enum class CommandBranch {
+    Ignored,
+    CommandPrompt,
+    Calendar,
+    Reload,
+    Launch,
+    Stop,
+    Search,
+    Learn,
+    Unknown,
+    TooLong
+};
 
 // Normalises one line, carries out what it asks through the host and shows exactly one reply there; blank
 // lines are ignored.
@@ -32,6 +43,7 @@ CommandBranch ExecuteRecognisedPhrase(SettingsStore& settings, CommandHost& host
 inline constexpr std::wstring_view kCommandPromptWord = L"cmd";
 inline constexpr std::wstring_view kCommandPromptReply = L"Запускаю командную строку ...";
 inline constexpr std::wstring_view kUnknownCommandReply = L"Команды \"%01\" не существует";
-inline constexpr std::wstring_view kPhraseTooLongReply = L"Фраза слишком длинная: в команде может быть не больше %01 знаков";
+inline constexpr std::wstring_view kPhraseTooLongReply =
+    L"Фраза слишком длинная: в команде может быть не больше %01 знаков";
 
 } // namespace malvory

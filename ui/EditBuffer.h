@@ -25,8 +25,8 @@ public:
 
     // Replaces the text, cut to the maximum length; the caret goes to the start with nothing selected.
     void SetText(std::wstring text);
-    // Replaces the selection (or inserts at the caret) with as much of the text as fits the maximum length, and
-    // puts the caret after what was inserted.
+    // Replaces the selection (or inserts at the caret) with as much of the text as fits the maximum length,
+    // and puts the caret after what was inserted.
     void Insert(std::wstring_view text);
     // Deletes the selection, else the character before the caret.
     void Backspace();

@@ -203,8 +203,8 @@ void X11Painter::DrawTextRun(Point topLeft, std::wstring_view text, const Font& 
     XftColor xftColour = XftColourOf(colour);
     int x = topLeft.x + m_origin.x;
     const int baseline = topLeft.y + m_origin.y + font.Ascent();
-    // Drawn in pieces, and only those that reach into the clip: one request for a long run would overflow what
-    // Xlib can keep track of.
+    // Drawn in pieces, and only those that reach into the clip: one request for a long run would overflow
+    // what Xlib can keep track of.
     constexpr int kPiece = 256;
     X11ForEachFontRun(font, X11Codepoints(text), [&](XftFont* face, const FcChar32* run, int length) {
         for (int start = 0; start < length && x < m_clip.right; start += kPiece) {

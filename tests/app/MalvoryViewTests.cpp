@@ -420,7 +420,8 @@ const RefusalCase kRefusalCases[] = {
     {"BlankAction", L"фото", L"   ", kQuestion},
     {"BlankPhrase", L" \t ", L"mspaint", kQuestion},
     {"EmptyAction", L"фото", L"", kQuestion},
-    {"ConfiguredPhrase", L"Блокнот", L"gedit", L"Эта фраза уже задана в настройках: новую команду для неё не сохранить"},
+    {"ConfiguredPhrase", L"Блокнот", L"gedit",
+     L"Эта фраза уже задана в настройках: новую команду для неё не сохранить"},
     {"ConfiguredPartOfSeveral", L"фото|блокнот", L"gedit",
      L"Эта фраза уже задана в настройках: новую команду для неё не сохранить"},
 };

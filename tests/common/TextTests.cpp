@@ -66,12 +66,8 @@ TEST(CutToLength, CutsBetweenCharactersOnly)
         std::wstring expected;
     };
     const Row rows[] = {
-        {L"открыть", 20, L"открыть"},
-        {L"открыть", 7, L"открыть"},
-        {L"открыть", 4, L"откр"},
-        {L"открыть", 0, L""},
-        {L"ab" + pair, 3, L"ab"},
-        {L"ab" + pair, 4, L"ab" + pair},
+        {L"открыть", 20, L"открыть"}, {L"открыть", 7, L"открыть"}, {L"открыть", 4, L"откр"},
+        {L"открыть", 0, L""},         {L"ab" + pair, 3, L"ab"},    {L"ab" + pair, 4, L"ab" + pair},
         {pair + pair, 3, pair},
     };
     for (const Row& row : rows) {

@@ -145,7 +145,8 @@ TEST_F(DispatchTest, ARecognisedPhraseRunsOnlyWhenThePromptCouldHoldIt)
         EXPECT_EQ(host.offers.size(), row.offers);
         ASSERT_EQ(host.responses.size(), 1u);
         if (row.branch == CommandBranch::TooLong) {
-            EXPECT_EQ(host.responses[0], L"Фраза слишком длинная: в команде может быть не больше 4000 знаков");
+            EXPECT_EQ(host.responses[0],
+                      L"Фраза слишком длинная: в команде может быть не больше 4000 знаков");
             EXPECT_EQ(settings.lastCommand, L"");
         }
     }

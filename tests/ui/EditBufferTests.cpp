@@ -135,10 +135,10 @@ TEST_F(EditBufferTest, APositionInsideAPairGoesToItsStart)
 
 struct CapCase {
     const char* name;
-    std::wstring start;  // set with SetText
-    size_t from;         // the selection that the insertion replaces, or the caret when from == to
+    std::wstring start; // set with SetText
+    size_t from;        // the selection that the insertion replaces, or the caret when from == to
     size_t to;
-    std::wstring inserted;  // typed or pasted
+    std::wstring inserted; // typed or pasted
     std::wstring expected;
 };
 
@@ -150,8 +150,8 @@ const CapCase kCapCases[] = {
     {"TypingInTheMiddleAtTheCapAddsNothing", kFull, 10, 10, L"b", kFull},
     {"APasteIsCutAtTheCap", std::wstring(kMaxPhraseLength - 3, L'a'), 0, 0, std::wstring(200000, L'b'),
      L"bbb" + std::wstring(kMaxPhraseLength - 3, L'a')},
-    {"APairThatWouldCrossTheCapIsLeftOut", kAlmostFull, kMaxPhraseLength - 1, kMaxPhraseLength - 1, kPair + L"b",
-     kAlmostFull},
+    {"APairThatWouldCrossTheCapIsLeftOut", kAlmostFull, kMaxPhraseLength - 1, kMaxPhraseLength - 1,
+     kPair + L"b", kAlmostFull},
     {"ASelectionIsReplacedByWhatFits", kFull, kMaxPhraseLength - 2, kMaxPhraseLength, L"xyz",
      std::wstring(kMaxPhraseLength - 2, L'a') + L"xy"},
     {"ALongerTextSetIsCut", std::wstring(200000, L'a'), 0, 0, L"", kFull},
