@@ -144,15 +144,29 @@ void Win32TextField::PassOn()
     else
         CallEdit(hwnd, delivery.message, delivery.wParam, delivery.lParam);
     ReadText();
-    // The EDIT cuts a paste at its limit by code units, which may leave half a surrogate pair.
-    const std::wstring& text = m_window.m_text;
-    if (text.size() >= kMaxPhraseLength && IsHighSurrogate(static_cast<char32_t>(text.back()))) {
-        const auto last = static_cast<WPARAM>(text.size() - 1);
-        SendMessageW(hwnd, EM_SETSEL, last, last + 1);
-        SendMessageW(hwnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
-        ReadText();
-    }
+    // The second half of a typed pair is still to come.
+    if (!(delivery.message == WM_CHAR && IsHighSurrogate(static_cast<char32_t>(delivery.wParam))))
+        DropHalfPairAtLimit();
     InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void Win32TextField::DropHalfPairAtLimit()
+{
+    // The EDIT cuts what it inserts at its limit by code units: the last unit it took, just before the caret,
+    // may be the first half of a pair whose second half it refused.
+    const std::wstring_view text = m_window.m_text;
+    if (text.size() < kMaxPhraseLength)
+        return;
+    HWND hwnd = Handle();
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (end == 0 || end > text.size() || !IsHighSurrogate(static_cast<char32_t>(text[end - 1])) ||
+        IsSurrogatePairAt(text, end - 1))
+        return;
+    SendMessageW(hwnd, EM_SETSEL, end - 1, end);
+    SendMessageW(hwnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+    ReadText();
 }
 
 void Win32TextField::DeleteWordBackward()
