@@ -502,6 +502,12 @@ class Typing(DesktopTest):
         program.wait_text("terminal", 207, "Открываю calc ...")
         self.assertIsNone(program.process.poll())
 
+    def testARunFarWiderThanAnyWindowIsDrawnWithoutOverflowingXlib(self):
+        # The painter itself, whatever the controls give it: 200,000 characters, most of them left of the clip.
+        result = subprocess.run([os.environ["MALVORY_E2E_DRAW_LONG_RUN"]], capture_output=True, timeout=60,
+                                env=dict(os.environ, DISPLAY=self.server.display))
+        self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
+
     def testNamesInOtherScriptsAreDrawnWithRealGlyphs(self):
         # Tahoma has neither CJK nor emoji; a missing glyph would draw the same empty box for every character.
         names = ["本一", "本龍", "本🐍", "本😀"]  # the completion lists them in this order
