@@ -27,6 +27,8 @@ constexpr std::wstring_view kRememberedReply =
 
 constexpr std::wstring_view kPhraseRefused = L"Эту фразу нельзя сохранить: уберите ] ( . / *";
 constexpr std::wstring_view kPhraseReserved = L"Фраза «aliases» занята настройками";
+constexpr std::wstring_view kPhraseDefined =
+    L"Эта фраза уже задана в настройках: новую команду для неё не сохранить";
 constexpr std::wstring_view kCommandRefused = L"Эту команду нельзя сохранить: уберите /* */ и ; #";
 constexpr std::wstring_view kNotWrittenReply = L"Не удалось записать команду в conf/xConfig.learnbase.xcfg";
 
@@ -37,6 +39,8 @@ std::wstring_view RefusalText(LearnOutcome outcome)
         return kPhraseRefused;
     case LearnOutcome::PhraseReserved:
         return kPhraseReserved;
+    case LearnOutcome::PhraseDefined:
+        return kPhraseDefined;
     case LearnOutcome::CommandRefused:
         return kCommandRefused;
     case LearnOutcome::Stored:
@@ -104,8 +108,10 @@ void CMalvoryView::RememberCommand()
     if (IsBlank(terminal.m_strLearnPhrase) || IsBlank(terminal.m_strLearnAction))
         return;
     // What would read back as something else is refused here, with the window open to correct it.
-    if (const auto refusal = RefusalText(CheckLearnedCommand(terminal.m_strLearnPhrase, terminal.m_strLearnAction));
-        !refusal.empty()) {
+    LearnOutcome check = CheckLearnedCommand(terminal.m_strLearnPhrase, terminal.m_strLearnAction);
+    if (check == LearnOutcome::Stored && DefinesPhrase(m_settings, terminal.m_strLearnPhrase))
+        check = LearnOutcome::PhraseDefined;
+    if (const auto refusal = RefusalText(check); !refusal.empty()) {
         m_question.SetText(std::wstring(refusal));
         RedrawNow();
         return;
