@@ -101,7 +101,7 @@ size_t ReadAndDecodeOnce()
 {
     size_t characters = 0;
     for (const auto& path : Folder().files) {
-        auto content = DiskFiles().Read(DecodeUtf8(path.string()));
+        auto content = DiskFiles().Read(DecodeUtf8(path.string()), kMaxConfigFileBytes);
         characters += DecodeUtf8(*content).size();
     }
     return characters;

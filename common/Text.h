@@ -38,6 +38,17 @@ std::wstring ReplaceAll(std::wstring_view text, std::wstring_view from, std::wst
 // Splits at every separator; empty parts (between two separators, or after a final one) count.
 std::vector<std::wstring> Split(std::wstring_view text, wchar_t separator);
 
+// The most code units a phrase holds: what the prompt and the learning fields take, and the longest
+// recognised phrase that is run. Far more than anyone types or says as one command, and few enough to measure
+// and draw.
+inline constexpr size_t kMaxPhraseLength = 4000;
+
+// The text cut to at most `maxLength` code units, never inside a surrogate pair.
+inline std::wstring_view CutToLength(std::wstring_view text, size_t maxLength)
+{
+    return text.substr(0, CharacterStart(text, maxLength));
+}
+
 // Fills the reply placeholder "%01" with one argument.
 std::wstring FillPlaceholder(std::wstring_view text, std::wstring_view argument);
 

@@ -39,6 +39,9 @@ std::uint64_t RankWord(std::wstring_view key, size_t depth)
 void SortUniqueEntries(const AliasTable::TextBlock& text, std::vector<AliasTable::Entry>& entries)
 {
     using Entry = AliasTable::Entry;
+    // An empty vector's data() may be null, and no offset may be added to a null pointer.
+    if (entries.empty())
+        return;
     // Sixteen bytes: the partitions move these, not the entries.
     struct Item {
         std::uint64_t word;
@@ -78,6 +81,8 @@ void SortUniqueEntries(const AliasTable::TextBlock& text, std::vector<AliasTable
     while (!pending.empty()) {
         const auto [first, last, depth] = pending.back();
         pending.pop_back();
+        if (last - first < 2)
+            continue; // first + 1 would point past an empty range's end
         if (last - first < 12) {
             for (Item* i = first + 1; i < last; ++i) {
                 const Item moving = *i;

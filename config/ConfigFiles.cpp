@@ -285,10 +285,16 @@ void AppendInclude(SettingsStore& settings, std::wstring_view line, const FileSo
     const auto& reading = settings.filesBeingRead;
     if (reading.size() >= kMaxIncludeDepth || std::find(reading.begin(), reading.end(), identity) != reading.end())
         return;
-    auto content = files.Read(path);
+    const bool learnBase = identity == files.Identity(settings.configFolder + settings.learnBaseName);
+    const bool counted = !learnBase || settings.learnBaseReadThisLoad;
+    // An include that would take the load past its budget is dropped, as a missing file is.
+    auto content = files.Read(path, counted ? settings.loadBytesLeft : kMaxConfigFileBytes);
     if (!content)
         return;
-    const bool learnBase = identity == files.Identity(settings.configFolder + settings.learnBaseName);
+    if (counted)
+        settings.loadBytesLeft -= std::min(content->size(), settings.loadBytesLeft);
+    else
+        settings.learnBaseReadThisLoad = true;
     const bool commentOpenBefore = settings.commentState;
     settings.readingLearnBase = learnBase;
     ReadInto(settings, *content, files, identity, output);
@@ -363,6 +369,9 @@ void ReadInto(SettingsStore& settings, std::string_view bytes, const FileSource&
     }
     std::wstring learnBaseInclude;
     if (!settings.learnBaseIncluded) {
+        // The first file of a load: the main file, which starts the load's budget.
+        settings.loadBytesLeft = kMaxConfigFileBytes - std::min(bytes.size(), kMaxConfigFileBytes);
+        settings.learnBaseReadThisLoad = false;
         learnBaseInclude = L"@include( " + settings.learnBaseName + L" );";
         lines.push_back(learnBaseInclude);
         settings.learnBaseIncluded = true;

@@ -2,6 +2,8 @@
 
 #include "platform/Files.h"
 
+#include <algorithm>
+
 namespace malvory {
 
 namespace {
@@ -10,9 +12,9 @@ class DiskFileSource final : public FileSource {
 public:
     bool Exists(const std::wstring& path) const override { return PathExists(path); }
 
-    std::optional<std::string> Read(const std::wstring& path) const override
+    std::optional<std::string> Read(const std::wstring& path, size_t maxBytes) const override
     {
-        return ReadRegularFile(path, kMaxConfigFileBytes);
+        return ReadRegularFile(path, std::min(maxBytes, kMaxConfigFileBytes));
     }
 
     std::wstring Identity(const std::wstring& path) const override { return CanonicalPath(path); }

@@ -70,6 +70,16 @@ LearnOutcome CheckLearnedCommand(const std::wstring& rawPhrase, const std::wstri
     return LearnOutcome::Stored;
 }
 
+bool DefinesPhrase(const SettingsStore& settings, const std::wstring& rawPhrase)
+{
+    for (const auto& part : Split(WithoutLineBreaks(rawPhrase), L'|')) {
+        // A load holds the folded phrase; a part learned since holds it as it was entered.
+        if (settings.runTargets.Lookup(FoldCase(TrimView(part))) || settings.runTargets.Lookup(part))
+            return true;
+    }
+    return false;
+}
+
 LearnOutcome AppendLearnedCommandNow(SettingsStore& settings, const std::wstring& rawPhrase,
                                      const std::wstring& rawCommand)
 {
@@ -80,6 +90,8 @@ LearnOutcome AppendLearnedCommandNow(SettingsStore& settings, const std::wstring
     std::lock_guard lock(settings.configMutex);
     if (settings.configFolder.empty())
         return LearnOutcome::NotWritten;
+    if (DefinesPhrase(settings, phrase))
+        return LearnOutcome::PhraseDefined;
     const auto parts = Split(phrase, L'|');
     std::wstring records;
     for (const auto& part : parts)

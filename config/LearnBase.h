@@ -16,6 +16,9 @@ enum class LearnOutcome {
     PhraseReserved,
     // The command would read back as another command, or would open or close a comment.
     CommandRefused,
+    // A part of the phrase already has a target, which a learned record could never replace: the first
+    // definition wins.
+    PhraseDefined,
     // The learned-commands file could not be written; nothing was learned.
     NotWritten,
 };
@@ -25,9 +28,14 @@ enum class LearnOutcome {
 // count as spaces, as they are stored.
 LearnOutcome CheckLearnedCommand(const std::wstring& phrase, const std::wstring& command);
 
-// Checks the pair, appends one record per part to the learned-commands file and, once the file holds them,
-// adds each part to runTargets; on a worker thread. Returns at once; `done` (if any) gets the outcome on
-// the worker thread. Appends are serialised and each is written whole.
+// Whether a "|"-separated part of the phrase already has a run target, from the configuration or learned
+// before; such a phrase would keep that target.
+bool DefinesPhrase(const SettingsStore& settings, const std::wstring& phrase);
+
+// Checks the pair (nothing is written for a phrase that DefinesPhrase), appends one record per part to the
+// learned-commands file and, once the file holds them, adds each part to runTargets; on a worker thread.
+// Returns at once; `done` (if any) gets the outcome on the worker thread. Appends are serialised and each is
+// written whole.
 void AppendLearnedCommand(SettingsStore& settings, std::wstring phrase, std::wstring command,
                           std::function<void(LearnOutcome)> done = {});
 

@@ -339,7 +339,7 @@ bool LoadConfiguration(SettingsStore& settings, const FileSource& files)
     std::lock_guard lock(settings.configMutex);
     if (settings.mainConfigPath.empty())
         return false;
-    auto content = files.Read(settings.mainConfigPath);
+    auto content = files.Read(settings.mainConfigPath, kMaxConfigFileBytes);
     if (!content)
         return false;
     settings.filesBeingRead.clear();

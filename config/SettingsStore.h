@@ -2,6 +2,7 @@
 
 #include "common/Colour.h"
 #include "config/AliasTable.h"
+#include "config/FileSource.h"
 
 #include <array>
 #include <atomic>
@@ -85,6 +86,10 @@ struct SettingsStore {
     bool readingLearnBase = false;
     // Files being read by the current load, so that an include cycle is cut.
     std::vector<std::wstring> filesBeingRead;
+    // What the current load may still read of the main file and its includes (kMaxConfigFileBytes in all).
+    // The learned base, read once by every load, has its own limit: its first read of a load is not counted.
+    size_t loadBytesLeft = kMaxConfigFileBytes;
+    bool learnBaseReadThisLoad = false;
 
     // Held by a load from reading to applying, and by a learned-commands append from writing to inserting,
     // so that no learned phrase is lost between the two.

@@ -1,19 +1,16 @@
 // The saved answer of the recognition service, as bytes on disk.
+#include "FuzzInput.h"
 #include "speech/RecognitionAnswer.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     static const std::string path = "/tmp/malvory-fuzz-answer-" + std::to_string(::getpid()) + ".xml";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-    (void)malvory::ReadRecognitionAnswer(path);
+    const malvory::fuzz::SavedInput answer(path, malvory::fuzz::Bytes(data, size));
+    if (answer.Saved())
+        (void)malvory::ReadRecognitionAnswer(answer.Path());
     return 0;
 }

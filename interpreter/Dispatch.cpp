@@ -125,4 +125,13 @@ CommandBranch ExecuteCommand(SettingsStore& settings, CommandHost& host, std::ws
     return branch;
 }
 
+CommandBranch ExecuteRecognisedPhrase(SettingsStore& settings, CommandHost& host, const std::wstring& phrase)
+{
+    if (phrase.size() > kMaxPhraseLength) {
+        host.ShowResponse(FillPlaceholder(kPhraseTooLongReply, std::to_wstring(kMaxPhraseLength)));
+        return CommandBranch::TooLong;
+    }
+    return ExecuteCommand(settings, host, phrase);
+}
+
 } // namespace malvory

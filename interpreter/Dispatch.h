@@ -18,15 +18,32 @@ bool ListContains(std::wstring_view list, std::wstring_view word);
 bool LookupTarget(const AliasTable& table, const std::wstring& phrase, std::wstring& target);
 
 // How a line was handled; the front ends only need the reply, tests look at the branch.
-enum class CommandBranch { Ignored, CommandPrompt, Calendar, Reload, Launch, Stop, Search, Learn, Unknown };
+enum class CommandBranch {
+    Ignored,
+    CommandPrompt,
+    Calendar,
+    Reload,
+    Launch,
+    Stop,
+    Search,
+    Learn,
+    Unknown,
+    TooLong
+};
 
 // Normalises one line, carries out what it asks through the host and shows exactly one reply there; blank
 // lines are ignored.
 CommandBranch ExecuteCommand(SettingsStore& settings, CommandHost& host, std::wstring line,
                              const FileSource& files = DiskFiles());
 
+// A recognised phrase runs as a typed line when the prompt could hold it (kMaxPhraseLength); a longer one is
+// not run at all, since a cut command could do something else than was said, and the reply says so.
+CommandBranch ExecuteRecognisedPhrase(SettingsStore& settings, CommandHost& host, const std::wstring& phrase);
+
 inline constexpr std::wstring_view kCommandPromptWord = L"cmd";
 inline constexpr std::wstring_view kCommandPromptReply = L"Запускаю командную строку ...";
 inline constexpr std::wstring_view kUnknownCommandReply = L"Команды \"%01\" не существует";
+inline constexpr std::wstring_view kPhraseTooLongReply =
+    L"Фраза слишком длинная: в команде может быть не больше %01 знаков";
 
 } // namespace malvory

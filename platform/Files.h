@@ -25,7 +25,8 @@ std::wstring CanonicalPath(const std::wstring& path);
 
 // Appends the bytes to a regular file, creating it (mode 0644) if it is missing, in one write so that they
 // never interleave with another appender's. False, with nothing written, when the file cannot be opened
-// or is not a regular file; false as well when the write fails.
+// or is not a regular file; false as well when the write fails, and then the file is cut back to the size it
+// had (a full disk must not leave part of the bytes behind).
 bool AppendToFile(const std::wstring& path, std::string_view bytes);
 
 } // namespace malvory

@@ -20,6 +20,7 @@ std::wstring EditBuffer::SelectedText() const
 void EditBuffer::SetText(std::wstring text)
 {
     m_text = std::move(text);
+    m_text.resize(CutToLength(m_text, kMaxPhraseLength).size());
     m_caret = m_anchor = 0;
 }
 
@@ -33,6 +34,7 @@ void EditBuffer::DeleteSelection()
 void EditBuffer::Insert(std::wstring_view text)
 {
     DeleteSelection();
+    text = CutToLength(text, kMaxPhraseLength - std::min(m_text.size(), kMaxPhraseLength));
     m_text.insert(m_caret, text);
     m_caret += text.size();
     m_anchor = m_caret;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Text.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -9,7 +11,7 @@ namespace malvory {
 
 // The text of a one-line edit field with its caret and selection; positions are code-unit indices, never
 // inside a surrogate pair, which moves and is deleted as one character. The selection runs between the
-// anchor and the caret.
+// anchor and the caret. It holds at most kMaxPhraseLength units: what would go past them is cut off.
 class EditBuffer {
 public:
     enum class Extend { No, Yes };
@@ -21,9 +23,10 @@ public:
     std::pair<size_t, size_t> Selection() const;
     std::wstring SelectedText() const;
 
-    // Replaces the text; the caret goes to the start with nothing selected.
+    // Replaces the text, cut to the maximum length; the caret goes to the start with nothing selected.
     void SetText(std::wstring text);
-    // Replaces the selection (or inserts at the caret) and puts the caret after the new text.
+    // Replaces the selection (or inserts at the caret) with as much of the text as fits the maximum length,
+    // and puts the caret after what was inserted.
     void Insert(std::wstring_view text);
     // Deletes the selection, else the character before the caret.
     void Backspace();

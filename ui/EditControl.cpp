@@ -1,5 +1,6 @@
 #include "ui/EditControl.h"
 
+#include "common/Text.h"
 #include "common/TextCodec.h"
 
 #include "platform/Clipboard.h"
@@ -13,9 +14,10 @@ namespace malvory {
 Outcome EditControl::Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect)
 {
     TextFieldEvents& fieldEvents = *this;
-    auto created = CreateControl(parent, host, id, text, rect, true, true, PointerShape::IBeam, &fieldEvents);
+    const std::wstring kept(CutToLength(text, kMaxPhraseLength));
+    auto created = CreateControl(parent, host, id, kept, rect, true, true, PointerShape::IBeam, &fieldEvents);
     if (created)
-        m_buffer.SetText(text);
+        m_buffer.SetText(kept);
     return created;
 }
 
@@ -34,7 +36,7 @@ TextFieldColours EditControl::FieldColours()
 void EditControl::SetText(const std::wstring& text)
 {
     if (NativeField()) {
-        Control::SetText(text);
+        Control::SetText(std::wstring(CutToLength(text, kMaxPhraseLength)));
         return;
     }
     m_buffer.SetText(text);
@@ -86,20 +88,38 @@ void EditControl::ScrollCaretIntoView()
         m_scroll = std::max(0, std::min(m_scroll, full - width + 2));
 }
 
+size_t EditControl::BoundaryAtOrBefore(int x) const
+{
+    // Prefix widths grow with the prefix, so a search measures a few prefixes instead of every one.
+    const std::wstring_view text(m_buffer.Text());
+    size_t low = 0;
+    size_t high = text.size();
+    if (x < 0)
+        return 0;
+    while (low < high) {
+        size_t middle = CharacterStart(text, low + (high - low + 1) / 2);
+        if (middle <= low)
+            middle = NextCharacter(text, low);
+        if (TextWidth(text.substr(0, middle)) <= x)
+            low = middle;
+        else
+            high = PreviousCharacter(text, middle);
+    }
+    return low;
+}
+
 size_t EditControl::PositionAt(int x) const
 {
-    const std::wstring& text = m_buffer.Text();
+    // The boundary nearest to the point: past the middle of a character the caret goes after it.
+    const std::wstring_view text(m_buffer.Text());
     const int target = x + m_scroll;
-    int previous = 0;
-    for (size_t start = 0; start < text.size();) {
-        const size_t end = NextCharacter(std::wstring_view(text), start);
-        const int width = TextWidth(std::wstring_view(text).substr(0, end));
-        if (target < (previous + width) / 2 + (width > previous ? 1 : 0))
-            return start;
-        previous = width;
-        start = end;
-    }
-    return text.size();
+    const size_t start = BoundaryAtOrBefore(target);
+    if (start >= text.size())
+        return text.size();
+    const size_t end = NextCharacter(text, start);
+    const int before = TextWidth(text.substr(0, start));
+    const int after = TextWidth(text.substr(0, end));
+    return target < (before + after) / 2 + (after > before ? 1 : 0) ? start : end;
 }
 
 void EditControl::OnChar(wchar_t character)
@@ -244,23 +264,32 @@ void EditControl::OnPaint(Painter& painter)
         return;
     const ControlColours colours = Colours();
     const Rect client = ClientRect();
-    const std::wstring& text = m_buffer.Text();
+    const std::wstring_view text(m_buffer.Text());
     const int height = font->Height();
+    // Only the characters that can be seen are measured and drawn: a request to the window system for a long
+    // text would be too big for it.
+    const size_t first = BoundaryAtOrBefore(m_scroll);
+    const size_t last = NextCharacter(text, BoundaryAtOrBefore(m_scroll + client.Width()));
+    const auto xOf = [&](size_t position) { return TextWidth(text.substr(0, position)) - m_scroll; };
+    const int firstX = xOf(first);
+    const std::wstring_view visible = text.substr(first, last - first);
     painter.SetClip(client);
-    const int textWidth = TextWidth(text);
-    if (colours.textBackground && textWidth > 0)
-        painter.FillRect(Rect::FromSize(-m_scroll, 0, textWidth, height), *colours.textBackground);
-    painter.DrawTextRun({-m_scroll, 0}, text, *font, colours.text);
+    if (colours.textBackground && !visible.empty())
+        painter.FillRect({firstX, 0, xOf(last), height}, *colours.textBackground);
+    painter.DrawTextRun({firstX, 0}, visible, *font, colours.text);
     if (m_buffer.HasSelection()) {
         auto [start, end] = m_buffer.Selection();
-        const int x0 = TextWidth(std::wstring_view(text).substr(0, start)) - m_scroll;
-        const int x1 = TextWidth(std::wstring_view(text).substr(0, end)) - m_scroll;
-        const Colour back = colours.textBackground.value_or(Colour{255, 255, 255});
-        painter.FillRect({x0, 0, x1, height}, colours.text);
-        painter.DrawTextRun({x0, 0}, std::wstring_view(text).substr(start, end - start), *font, back);
+        start = std::clamp(start, first, last);
+        end = std::clamp(end, first, last);
+        if (start < end) {
+            const int x0 = xOf(start);
+            const Colour back = colours.textBackground.value_or(Colour{255, 255, 255});
+            painter.FillRect({x0, 0, xOf(end), height}, colours.text);
+            painter.DrawTextRun({x0, 0}, text.substr(start, end - start), *font, back);
+        }
     }
     if (window->HasFocus()) {
-        const int caretX = TextWidth(std::wstring_view(text).substr(0, m_buffer.Caret())) - m_scroll;
+        const int caretX = xOf(m_buffer.Caret());
         painter.FillRect({caretX, 0, caretX + 1, height}, colours.text);
     }
     painter.ClearClip();

@@ -24,6 +24,8 @@ constexpr std::wstring_view kRememberedReply =
     L"Я запомню эту команду.\r\nВ данный момент можно нажать клавишу Enter, что бы её воспроизвести";
 constexpr std::wstring_view kPhraseRefused = L"Эту фразу нельзя сохранить: уберите ] ( . / *";
 constexpr std::wstring_view kPhraseReserved = L"Фраза «aliases» занята настройками";
+constexpr std::wstring_view kPhraseDefined =
+    L"Эта фраза уже задана в настройках: новую команду для неё не сохранить";
 constexpr std::wstring_view kCommandRefused = L"Эту команду нельзя сохранить: уберите /* */ и ; #";
 constexpr std::wstring_view kNotWrittenReply = L"Не удалось записать команду в conf/xConfig.learnbase.xcfg";
 
@@ -50,6 +52,8 @@ std::wstring_view LearnOutcomeText(LearnOutcome outcome)
         return kPhraseRefused;
     case LearnOutcome::PhraseReserved:
         return kPhraseReserved;
+    case LearnOutcome::PhraseDefined:
+        return kPhraseDefined;
     case LearnOutcome::CommandRefused:
         return kCommandRefused;
     case LearnOutcome::NotWritten:
@@ -132,7 +136,10 @@ void LearningWindow::RememberCommand()
     if (IsBlank(phrase) || IsBlank(action))
         return;
     // What would read back as something else is refused here, with the window open to correct it.
-    if (const LearnOutcome check = CheckLearnedCommand(phrase, action); check != LearnOutcome::Stored) {
+    LearnOutcome check = CheckLearnedCommand(phrase, action);
+    if (check == LearnOutcome::Stored && DefinesPhrase(Settings(), phrase))
+        check = LearnOutcome::PhraseDefined;
+    if (check != LearnOutcome::Stored) {
         m_question.SetText(std::wstring(LearnOutcomeText(check)));
         RedrawNow();
         return;

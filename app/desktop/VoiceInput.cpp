@@ -18,7 +18,7 @@ struct VoiceInput::Parts {
         : recognizer(settings, *runner, host,
                      [&settings, &host](const std::wstring& phrase) {
                          host.ClearPrompt();
-                         ExecuteCommand(settings, host, phrase);
+                         ExecuteRecognisedPhrase(settings, host, phrase);
                          host.FocusPrompt();
                      }),
           flow(capture, recognizer, host)

@@ -1,11 +1,14 @@
 #include "platform/Files.h"
 
 #include "common/Text.h"
+#include "platform/AppendFault.h"
 
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,19 +91,32 @@ bool AppendToFile(const std::wstring& path, std::string_view bytes)
     const int fd = OpenRegular(path, O_WRONLY | O_APPEND | O_CREAT, info);
     if (fd < 0)
         return false;
+    // Another appender of ours (a second copy of the program) must not grow the file between the size taken
+    // here and a cut back to it.
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    const off_t sizeBefore = ::lseek(fd, 0, SEEK_END);
     // A regular file never answers EAGAIN, so the O_NONBLOCK of the open does not matter here.
     size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t result = ::write(fd, bytes.data() + written, bytes.size() - written);
+    while (written < bytes.size() && sizeBefore >= 0) {
+        const size_t wanted = std::min(bytes.size() - written, AppendFaultRoom(written));
+        ssize_t result = -1;
+        if (wanted == 0)
+            errno = ENOSPC;
+        else
+            result = ::write(fd, bytes.data() + written, wanted);
         if (result < 0 && errno == EINTR)
             continue;
         if (result <= 0) {
+            // A torn record would end what the reader takes of the file; all records after it would be lost.
+            while (::ftruncate(fd, sizeBefore) != 0 && errno == EINTR) {
+            }
             ::close(fd);
             return false;
         }
         written += static_cast<size_t>(result);
     }
-    return ::close(fd) == 0;
+    return ::close(fd) == 0 && sizeBefore >= 0;
 }
 
 } // namespace malvory

@@ -1,5 +1,6 @@
 #include "platform/win32/Win32TextField.h"
 
+#include "common/Text.h"
 #include "platform/win32/Win32Input.h"
 #include "platform/win32/Win32Painter.h"
 #include "platform/win32/Win32Window.h"
@@ -100,6 +101,8 @@ Win32TextField::Win32TextField(Win32Window& window, HWND hwnd, TextFieldEvents& 
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FieldProcedure)));
     if (!g_editProcedure)
         g_editProcedure = previous;
+    // Typing and pasting stop where the drawn fields stop.
+    SendMessageW(hwnd, EM_SETLIMITTEXT, kMaxPhraseLength, 0);
 }
 
 Win32TextField::~Win32TextField()
@@ -141,7 +144,29 @@ void Win32TextField::PassOn()
     else
         CallEdit(hwnd, delivery.message, delivery.wParam, delivery.lParam);
     ReadText();
+    // The second half of a typed pair is still to come.
+    if (!(delivery.message == WM_CHAR && IsHighSurrogate(static_cast<char32_t>(delivery.wParam))))
+        DropHalfPairAtLimit();
     InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void Win32TextField::DropHalfPairAtLimit()
+{
+    // The EDIT cuts what it inserts at its limit by code units: the last unit it took, just before the caret,
+    // may be the first half of a pair whose second half it refused.
+    const std::wstring_view text = m_window.m_text;
+    if (text.size() < kMaxPhraseLength)
+        return;
+    HWND hwnd = Handle();
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (end == 0 || end > text.size() || !IsHighSurrogate(static_cast<char32_t>(text[end - 1])) ||
+        IsSurrogatePairAt(text, end - 1))
+        return;
+    SendMessageW(hwnd, EM_SETSEL, end - 1, end);
+    SendMessageW(hwnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+    ReadText();
 }
 
 void Win32TextField::DeleteWordBackward()

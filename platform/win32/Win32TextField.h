@@ -48,6 +48,7 @@ private:
 
     template <typename Handler> void Deliver(UINT message, WPARAM wParam, LPARAM lParam, Handler handler);
     void DeleteWordBackward();
+    void DropHalfPairAtLimit();
     void Paint(HWND hwnd);
     LRESULT CallEdit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     HWND Handle() const;

@@ -1,7 +1,10 @@
 #include "platform/Files.h"
 
+#include "platform/AppendFault.h"
+
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -49,6 +52,19 @@ HANDLE OpenRegular(const std::wstring& path, DWORD access, DWORD disposition)
         return INVALID_HANDLE_VALUE;
     }
     return handle;
+}
+
+// Sets the end of the file back to `size`. The appending handle may not move the end; a second handle on the
+// same open file (not on its path, which may name another file by now) may.
+void CutBack(HANDLE appending, LARGE_INTEGER size)
+{
+    FileHandle writing(
+        ReOpenFile(appending, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0));
+    if (!writing.IsOpen())
+        return;
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile = size;
+    SetFileInformationByHandle(writing.Get(), FileEndOfFileInfo, &end, sizeof end);
 }
 
 } // namespace
@@ -102,12 +118,20 @@ bool AppendToFile(const std::wstring& path, std::string_view bytes)
     FileHandle file(OpenRegular(path, FILE_APPEND_DATA | SYNCHRONIZE, OPEN_ALWAYS));
     if (!file.IsOpen())
         return false;
+    LARGE_INTEGER sizeBefore{};
+    if (!GetFileSizeEx(file.Get(), &sizeBefore))
+        return false;
     size_t written = 0;
     while (written < bytes.size()) {
         DWORD chunk = 0;
-        const DWORD wanted = static_cast<DWORD>(std::min<size_t>(bytes.size() - written, 1u << 30));
-        if (!WriteFile(file.Get(), bytes.data() + written, wanted, &chunk, nullptr) || chunk == 0)
+        const DWORD wanted =
+            static_cast<DWORD>(std::min({bytes.size() - written, size_t{1} << 30, AppendFaultRoom(written)}));
+        if (wanted == 0 || !WriteFile(file.Get(), bytes.data() + written, wanted, &chunk, nullptr) ||
+            chunk == 0) {
+            // A torn record would end what the reader takes of the file; all records after it would be lost.
+            CutBack(file.Get(), sizeBefore);
             return false;
+        }
         written += chunk;
     }
     return file.Close();

@@ -203,11 +203,19 @@ void X11Painter::DrawTextRun(Point topLeft, std::wstring_view text, const Font& 
     XftColor xftColour = XftColourOf(colour);
     int x = topLeft.x + m_origin.x;
     const int baseline = topLeft.y + m_origin.y + font.Ascent();
+    // Drawn in pieces, and only those that reach into the clip: one request for a long run would overflow
+    // what Xlib can keep track of.
+    constexpr int kPiece = 256;
     X11ForEachFontRun(font, X11Codepoints(text), [&](XftFont* face, const FcChar32* run, int length) {
-        XftDrawString32(m_draw, &xftColour, face, x, baseline, run, length);
-        XGlyphInfo extents;
-        XftTextExtents32(X11().display, face, run, length, &extents);
-        x += extents.xOff;
+        for (int start = 0; start < length && x < m_clip.right; start += kPiece) {
+            const int count = std::min(kPiece, length - start);
+            XGlyphInfo extents;
+            XftTextExtents32(X11().display, face, run + start, count, &extents);
+            // A glyph's ink may reach a little past its advance.
+            if (x + extents.xOff + font.Height() > m_clip.left)
+                XftDrawString32(m_draw, &xftColour, face, x, baseline, run + start, count);
+            x += extents.xOff;
+        }
     });
 }
 

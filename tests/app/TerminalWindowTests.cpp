@@ -386,6 +386,16 @@ TEST_F(TerminalWindowTest, RememberStoresTheCommandAndSaysSoOnceItIsWritten)
     EXPECT_EQ(LearnWindow(), nullptr);
 }
 
+TEST_F(TerminalWindowTest, ALongPhraseOfferedToLearnIsCutToWhatTheFieldHolds)
+{
+    OpenTerminal();
+    terminal->OfferToLearn(std::wstring(200000, L'б'));
+    EXPECT_EQ(Control(*LearnWindow(), kIdLearnPhrase).Text(), std::wstring(kMaxPhraseLength, L'б'));
+    // A second offer goes into the open window the same way.
+    terminal->OfferToLearn(std::wstring(kMaxPhraseLength + 1, L'в'));
+    EXPECT_EQ(Control(*LearnWindow(), kIdLearnPhrase).Text(), std::wstring(kMaxPhraseLength, L'в'));
+}
+
 TEST_F(TerminalWindowTest, AnUnwritableBaseIsReportedAndNothingIsLearned)
 {
     // No configuration folder: the learned-commands file cannot be written.
@@ -416,11 +426,17 @@ const RefusalCase kRefusalCases[] = {
     {"BlankAction", L"фото", L"   ", kQuestion},
     {"BlankPhrase", L" \t ", L"mspaint", kQuestion},
     {"EmptyAction", L"фото", L"", kQuestion},
+    {"ConfiguredPhrase", L"Блокнот", L"gedit",
+     L"Эта фраза уже задана в настройках: новую команду для неё не сохранить"},
+    {"ConfiguredPartOfSeveral", L"фото|блокнот", L"gedit",
+     L"Эта фраза уже задана в настройках: новую команду для неё не сохранить"},
 };
 
 TEST_F(TerminalWindowTest, RememberKeepsTheWindowOpenForWhatCannotBeStored)
 {
     UseConfigFolder();
+    // As a load of the configuration leaves it: the first definition of a phrase wins.
+    settings.runTargets.Insert(L"блокнот", L"notepad");
     OpenTerminal();
     for (const RefusalCase& c : kRefusalCases) {
         SCOPED_TRACE(c.name);

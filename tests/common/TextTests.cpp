@@ -56,6 +56,26 @@ TEST(ReplaceAll, IsLeftToRightAndNonOverlapping)
     EXPECT_EQ(ReplaceAll(L"abc", L"", L"x"), L"abc");
 }
 
+TEST(CutToLength, CutsBetweenCharactersOnly)
+{
+    // A pair is spelt as two units on either width of wchar_t.
+    const std::wstring pair{static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00)};
+    struct Row {
+        std::wstring text;
+        size_t maxLength;
+        std::wstring expected;
+    };
+    const Row rows[] = {
+        {L"открыть", 20, L"открыть"}, {L"открыть", 7, L"открыть"}, {L"открыть", 4, L"откр"},
+        {L"открыть", 0, L""},         {L"ab" + pair, 3, L"ab"},    {L"ab" + pair, 4, L"ab" + pair},
+        {pair + pair, 3, pair},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.text.size() << " units cut to " << row.maxLength);
+        EXPECT_EQ(CutToLength(row.text, row.maxLength), row.expected);
+    }
+}
+
 struct Utf8Case {
     std::string bytes;
     std::wstring text;

@@ -285,6 +285,28 @@ TEST_F(LoaderTest, InvalidUtf8EndsTheFileButKeepsThePartialLine)
     EXPECT_EQ(Read("[A] = 1;\n[B] = caf\xFF\xFE;\n[C] = 3;\n"), (Lines{L"[A] = 1;", L"[B] = caf"}));
 }
 
+TEST_F(LoaderTest, OneLoadReadsNoMoreThanTheFileLimitInAll)
+{
+    // A quarter of the limit and a byte: three fit in one load beside the main file, a fourth does not.
+    // The bytes past an invalid one count as read, though unused; they keep the test quick.
+    std::string quarter = "[B] = 1;\n\xFF";
+    quarter.resize(kMaxConfigFileBytes / 4 + 1, 'x');
+    Add(L"big.xcfg", quarter);
+    Add(L"small.xcfg", "[S] = 1;\n");
+    // The learned base the load reads at its end is not counted.
+    std::string learned = "\n[run_l] = x;\n\xFF";
+    learned.resize(kMaxConfigFileBytes / 4, 'x');
+    Add(L"xConfig.learnbase.xcfg", learned);
+    std::string main;
+    for (int i = 0; i < 5; ++i)
+        main += "@include( big.xcfg );\n";
+    main += "@include( small.xcfg );\n";
+    const Lines expected{L"[B] = 1;", L"[B] = 1;", L"[B] = 1;", L"[S] = 1;", L"[run_l] = x;"};
+    EXPECT_EQ(Read(main), expected);
+    // Every load starts afresh.
+    EXPECT_EQ(Read(main), expected);
+}
+
 TEST_F(LoaderTest, DeepIncludeChainsStopAtTheDepthLimit)
 {
     for (size_t i = 0; i < kMaxIncludeDepth + 10; ++i)

@@ -3,6 +3,7 @@
 #include "config/LearnBase.h"
 #include "config/Settings.h"
 #include "config/SettingsStore.h"
+#include "platform/AppendFault.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,50 @@ TEST_F(LearnBaseTest, UnwritableBaseLearnsNothingAndSaysSo)
     AppendLearnedCommand(settings, L"folder", L"x", [&](LearnOutcome outcome) { reported.set_value(outcome); });
     EXPECT_EQ(reported.get_future().get(), LearnOutcome::NotWritten);
     EXPECT_FALSE(settings.runTargets.Lookup(L"folder"));
+}
+
+TEST_F(LearnBaseTest, APhraseThatAlreadyHasATargetIsNotWritten)
+{
+    WriteMain("[RUN_блокнот] = configured;\n");
+    ASSERT_TRUE(LoadConfiguration(settings));
+    ASSERT_EQ(AppendLearnedCommandNow(settings, L"Фото", L"learned"), LearnOutcome::Stored);
+    const std::string before = LearnBase();
+    // Configured (as typed, with capitals or blanks, or as one of several parts), and learned before.
+    for (const wchar_t* phrase : {L"блокнот", L" Блокнот ", L"картинки|блокнот", L"Фото"}) {
+        SCOPED_TRACE(EncodeUtf8(phrase));
+        EXPECT_TRUE(DefinesPhrase(settings, phrase));
+        EXPECT_EQ(AppendLearnedCommandNow(settings, phrase, L"other"), LearnOutcome::PhraseDefined);
+        EXPECT_EQ(LearnBase(), before);
+    }
+    EXPECT_EQ(settings.runTargets.Lookup(L"блокнот"), L"configured");
+    EXPECT_FALSE(settings.runTargets.Lookup(L"картинки"));
+}
+
+// Ordinary appends again, whatever the test did.
+struct AppendFaultGuard {
+    ~AppendFaultGuard() { SetAppendFault(std::nullopt); }
+};
+
+TEST_F(LearnBaseTest, AFailedAppendLeavesTheBaseAsItWasAndLaterCommandsSurviveAReload)
+{
+    WriteMain("");
+    ASSERT_EQ(AppendLearnedCommandNow(settings, L"первая", L"one"), LearnOutcome::Stored);
+    const std::string before = LearnBase();
+    AppendFaultGuard guard;
+    // Where the disk fills: before anything, inside "[run_", inside a two-byte letter, before the last byte.
+    const std::string lost = "\n[run_потерянная] = x;";
+    for (size_t accepted : {size_t{0}, size_t{3}, size_t{8}, lost.size() - 1}) {
+        SCOPED_TRACE(testing::Message() << "bytes the disk took: " << accepted);
+        SetAppendFault(accepted);
+        EXPECT_EQ(AppendLearnedCommandNow(settings, L"потерянная", L"x"), LearnOutcome::NotWritten);
+        EXPECT_EQ(LearnBase(), before);
+    }
+    SetAppendFault(std::nullopt);
+    ASSERT_EQ(AppendLearnedCommandNow(settings, L"вторая", L"two"), LearnOutcome::Stored);
+    ASSERT_TRUE(LoadConfiguration(settings));
+    EXPECT_EQ(settings.runTargets.Lookup(L"первая"), L"one");
+    EXPECT_EQ(settings.runTargets.Lookup(L"вторая"), L"two");
+    EXPECT_FALSE(settings.runTargets.Lookup(L"потерянная"));
 }
 
 TEST_F(LearnBaseTest, RacingAppendsAndReloadsKeepEveryRecordWhole)

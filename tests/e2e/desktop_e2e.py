@@ -19,6 +19,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xview import XView, pixel, pixels  # noqa: E402
 
 BINARY = None
+# The most characters the prompt and the learning fields hold.
+PHRASE_LIMIT = 4000
 SCREEN = (1025, 769)
 # The window manager of every test: "none", "openbox" or "icewm" (from the command line).
 WM = "none"
@@ -465,6 +467,46 @@ class Typing(DesktopTest):
         program.wait_colour(terminal, 5, 100, (0x10, 0x20, 0x30))
         program.wait_colour(terminal, 0, 100, BORDER)
 
+
+    def testAHugePasteStopsAtTheLongestPhraseAndTheProgramGoesOn(self):
+        program = self.launch(self.CONF)
+        terminal = program.terminal()
+        program.click_control(terminal, 209)
+        # 200,000 characters on the clipboard, offered by xclip until the test ends.
+        owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"], stdin=subprocess.PIPE,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                 env=dict(os.environ, DISPLAY=self.server.display))
+        self.addCleanup(owner.wait, 5)
+        self.addCleanup(owner.kill)
+        owner.stdin.write(("open " + "б" * 199995).encode())
+        owner.stdin.close()
+        program.wait(lambda: program.view.selection_owner("CLIPBOARD"), "xclip to own the clipboard")
+        longest = "open " + "б" * (PHRASE_LIMIT - 5)
+        program.key("ctrl+v")
+        program.wait(lambda: program.text("terminal", 209) == longest, "the prompt to hold the first %d characters"
+                     % PHRASE_LIMIT, timeout=15)
+        # Neither a second paste nor a typed character goes past the limit.
+        program.key("ctrl+v")
+        program.type("x")
+        program.key("End", "BackSpace", "End")
+        program.type("я")
+        program.wait(lambda: program.text("terminal", 209) == longest[:-1] + "я", "the typed letter at the end")
+        program.key("Return")
+        learn = program.wait_top("learn")
+        program.wait(lambda: program.text("learn", 214) == longest[5:-1] + "я", "the phrase in the learning field",
+                     timeout=15)
+        program.click_control(learn, 211)
+        program.wait(lambda: program.top("learn") is None, "the learning window to close")
+        program.type("open calc")
+        program.key("Return")
+        program.wait_text("terminal", 207, "Открываю calc ...")
+        self.assertIsNone(program.process.poll())
+
+    def testARunFarWiderThanAnyWindowIsDrawnWithoutOverflowingXlib(self):
+        # The painter itself, whatever the controls give it: 200,000 characters, most of them left of the clip.
+        result = subprocess.run([os.environ["MALVORY_E2E_DRAW_LONG_RUN"]], capture_output=True, timeout=60,
+                                env=dict(os.environ, DISPLAY=self.server.display))
+        self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
 
     def testNamesInOtherScriptsAreDrawnWithRealGlyphs(self):
         # Tahoma has neither CJK nor emoji; a missing glyph would draw the same empty box for every character.

@@ -121,6 +121,37 @@ TEST_F(DispatchTest, OnlyAVerbPhraseOffersToLearn)
     EXPECT_EQ(host.offers, std::vector<std::wstring>{L"nosuchthing"});
 }
 
+TEST_F(DispatchTest, ARecognisedPhraseRunsOnlyWhenThePromptCouldHoldIt)
+{
+    const std::wstring verb = L"открыть ";
+    const std::wstring longest = verb + std::wstring(kMaxPhraseLength - verb.size(), L'б');
+    struct Row {
+        std::wstring phrase;
+        CommandBranch branch;
+        size_t offers;
+    };
+    const Row rows[] = {
+        {L"открыть блокнот", CommandBranch::Launch, 0},
+        {longest, CommandBranch::Learn, 1},
+        {longest + L"б", CommandBranch::TooLong, 0},
+        {verb + std::wstring(150000, L'б'), CommandBranch::TooLong, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.phrase.size() << " characters");
+        host.offers.clear();
+        host.responses.clear();
+        settings.lastCommand.clear();
+        EXPECT_EQ(ExecuteRecognisedPhrase(settings, host, row.phrase), row.branch);
+        EXPECT_EQ(host.offers.size(), row.offers);
+        ASSERT_EQ(host.responses.size(), 1u);
+        if (row.branch == CommandBranch::TooLong) {
+            EXPECT_EQ(host.responses[0],
+                      L"Фраза слишком длинная: в команде может быть не больше 4000 знаков");
+            EXPECT_EQ(settings.lastCommand, L"");
+        }
+    }
+}
+
 TEST_F(DispatchTest, EarlierTestsWinOverLaterOnes)
 {
     ApplyConfigLines(settings, {L"[run_aliases] = который|find;", L"[search_aliases] = find;",

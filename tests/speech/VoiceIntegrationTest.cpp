@@ -370,11 +370,13 @@ TEST_F(JsonVoiceIntegrationTest, LinksPlantedAtTheWorkingFilesAreNotWrittenThrou
 // The search of every process would find a key on a command line: a decoy holds one while curl runs.
 TEST_F(JsonVoiceIntegrationTest, TheKeySearchFindsAKeyOnACommandLine)
 {
-    Configure(settings, Service::Cloud, kKey, "");
-    testing::JsonStubControl control = Control(Service::Cloud, kKey, "");
+    // A key of its own: the tests that run beside this one search every process for theirs.
+    const std::string decoyKey = "d1e2c3f4-a5b6-4711-8899-aabbccddee00";
+    Configure(settings, Service::Cloud, decoyKey, "");
+    testing::JsonStubControl control = Control(Service::Cloud, decoyKey, "");
     control.answer = R"({"result":"привет мир"})";
     g_world->AnswerJson(control);
-    std::FILE* decoy = popen(("exec python3 -c 'import sys; sys.stdin.read()' " + kKey).c_str(), "w");
+    std::FILE* decoy = popen(("exec python3 -c 'import sys; sys.stdin.read()' " + decoyKey).c_str(), "w");
     ASSERT_NE(decoy, nullptr);
     Speak(300ms);
     pclose(decoy);

@@ -13,10 +13,10 @@ public:
     std::map<std::wstring, std::string> files;
 
     bool Exists(const std::wstring& path) const override { return files.count(path) != 0; }
-    std::optional<std::string> Read(const std::wstring& path) const override
+    std::optional<std::string> Read(const std::wstring& path, size_t maxBytes) const override
     {
         auto found = files.find(path);
-        if (found == files.end())
+        if (found == files.end() || found->second.size() > maxBytes)
             return std::nullopt;
         return found->second;
     }

@@ -133,5 +133,43 @@ TEST_F(EditBufferTest, APositionInsideAPairGoesToItsStart)
     EXPECT_EQ(buffer.SelectedText(), kPair + L"b");
 }
 
+struct CapCase {
+    const char* name;
+    std::wstring start; // set with SetText
+    size_t from;        // the selection that the insertion replaces, or the caret when from == to
+    size_t to;
+    std::wstring inserted; // typed or pasted
+    std::wstring expected;
+};
+
+const std::wstring kFull(kMaxPhraseLength, L'a');
+const std::wstring kAlmostFull(kMaxPhraseLength - 1, L'a');
+const CapCase kCapCases[] = {
+    {"TypingBelowTheCap", kAlmostFull, kMaxPhraseLength - 1, kMaxPhraseLength - 1, L"b", kAlmostFull + L"b"},
+    {"TypingAtTheCapAddsNothing", kFull, kMaxPhraseLength, kMaxPhraseLength, L"b", kFull},
+    {"TypingInTheMiddleAtTheCapAddsNothing", kFull, 10, 10, L"b", kFull},
+    {"APasteIsCutAtTheCap", std::wstring(kMaxPhraseLength - 3, L'a'), 0, 0, std::wstring(200000, L'b'),
+     L"bbb" + std::wstring(kMaxPhraseLength - 3, L'a')},
+    {"APairThatWouldCrossTheCapIsLeftOut", kAlmostFull, kMaxPhraseLength - 1, kMaxPhraseLength - 1,
+     kPair + L"b", kAlmostFull},
+    {"ASelectionIsReplacedByWhatFits", kFull, kMaxPhraseLength - 2, kMaxPhraseLength, L"xyz",
+     std::wstring(kMaxPhraseLength - 2, L'a') + L"xy"},
+    {"ALongerTextSetIsCut", std::wstring(200000, L'a'), 0, 0, L"", kFull},
+    {"ATextSetIsNotCutInsideAPair", kAlmostFull + kPair, 0, 0, L"", kAlmostFull},
+};
+
+TEST_F(EditBufferTest, HoldsAtMostTheLongestPhrase)
+{
+    for (const CapCase& c : kCapCases) {
+        SCOPED_TRACE(c.name);
+        Start(c.start, c.from);
+        buffer.MoveTo(c.to, Extend::Yes);
+        buffer.Insert(c.inserted);
+        EXPECT_EQ(buffer.Text().size(), c.expected.size());
+        EXPECT_EQ(buffer.Text(), c.expected);
+        EXPECT_LE(buffer.Caret(), buffer.Text().size());
+    }
+}
+
 } // namespace
 } // namespace malvory

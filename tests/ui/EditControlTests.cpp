@@ -297,12 +297,26 @@ TEST_F(EditControlTest, PaintsTheSelectionInverted)
     EXPECT_TRUE(block);
 }
 
+// The one text run of a paint without a selection.
+std::optional<PaintCall> OnlyText(const std::vector<PaintCall>& calls)
+{
+    std::optional<PaintCall> found;
+    for (const PaintCall& call : calls) {
+        if (call.kind != PaintCall::Kind::Text)
+            continue;
+        if (found)
+            return std::nullopt;
+        found = call;
+    }
+    return found;
+}
+
 TEST_F(EditControlTest, ScrollsToKeepTheCaretInView)
 {
     // 40 characters are 320 pixels in a 200-pixel field.
     const std::wstring longText(40, L'x');
     Top().Type(longText);
-    auto text = FindText(Painted(), longText);
+    auto text = OnlyText(Painted());
     ASSERT_TRUE(text);
     EXPECT_LT(text->rect.left, 0);
     EXPECT_EQ(text->rect.right, kFieldRect.Width() - 2) << "the end of the text stops short of the right edge";
@@ -311,7 +325,7 @@ TEST_F(EditControlTest, ScrollsToKeepTheCaretInView)
     EXPECT_TRUE(kFieldRect.Contains({caret->left, 0}));
 
     Top().PressKey(Key::Home);
-    text = FindText(Painted(), longText);
+    text = OnlyText(Painted());
     ASSERT_TRUE(text);
     EXPECT_EQ(text->rect.left, 0);
     EXPECT_EQ(FindCaret(Field().LastPaint()), (Rect{0, 0, 1, 16}));
@@ -320,11 +334,54 @@ TEST_F(EditControlTest, ScrollsToKeepTheCaretInView)
 TEST_F(EditControlTest, MoveCaretToEndScrollsTheEndIntoView)
 {
     field.SetText(std::wstring(40, L'y'));
-    EXPECT_EQ(FindText(Painted(), std::wstring(40, L'y')).value().rect.left, 0);
+    EXPECT_EQ(OnlyText(Painted()).value().rect.left, 0);
     field.MoveCaretToEnd();
-    EXPECT_LT(FindText(Painted(), std::wstring(40, L'y')).value().rect.left, 0);
+    EXPECT_LT(OnlyText(Painted()).value().rect.left, 0);
     Top().Type(L"z");
     EXPECT_EQ(field.Text(), std::wstring(40, L'y') + L"z");
+}
+
+TEST_F(EditControlTest, DrawsOnlyTheCharactersThatCanBeSeen)
+{
+    std::wstring full;
+    for (size_t i = 0; i < kMaxPhraseLength; ++i)
+        full += static_cast<wchar_t>(L'a' + i % 26);
+    field.SetText(full);
+    // Every character that reaches into the field, and one more at most on either side.
+    constexpr size_t kMostVisible = kFieldRect.Width() / kCharacter + 2;
+    const auto start = OnlyText(Painted());
+    ASSERT_TRUE(start);
+    EXPECT_LE(start->text.size(), kMostVisible);
+    EXPECT_EQ(start->rect.left, 0);
+    EXPECT_TRUE(full.starts_with(start->text));
+
+    field.MoveCaretToEnd();
+    const auto end = OnlyText(Painted());
+    ASSERT_TRUE(end);
+    EXPECT_LE(end->text.size(), kMostVisible);
+    EXPECT_EQ(end->rect.right, kFieldRect.Width() - 2);
+    EXPECT_TRUE(full.ends_with(end->text));
+
+    // Everything selected: the inverted run is the visible part too.
+    Top().Type(kCtrlA);
+    for (const PaintCall& call : Painted()) {
+        if (call.kind == PaintCall::Kind::Text) {
+            EXPECT_LE(call.text.size(), kMostVisible);
+        }
+    }
+}
+
+TEST_F(EditControlTest, ATypedOrPastedTextStopsAtTheLongestPhrase)
+{
+    field.SetText(std::wstring(200000, L'a'));
+    EXPECT_EQ(field.Text(), std::wstring(kMaxPhraseLength, L'a'));
+    EXPECT_EQ(Field().Text(), field.Text());
+    field.MoveCaretToEnd();
+    Top().Type(L"b");
+    EXPECT_EQ(field.Text(), std::wstring(kMaxPhraseLength, L'a'));
+    SetSelectionText(*top, Selection::Clipboard, std::wstring(200000, L'c'));
+    Top().Type(kCtrlA + kCtrlV);
+    EXPECT_EQ(field.Text(), std::wstring(kMaxPhraseLength, L'c'));
 }
 
 } // namespace

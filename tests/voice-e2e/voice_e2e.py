@@ -266,6 +266,16 @@ class JsonBackEnds(VoiceTest):
         self.speak(program, terminal, REPLY)
         self.screenshot("voice-whisper")
 
+    def test_APhraseLongerThanThePromptHoldsIsNotRunAndTheProgramGoesOn(self):
+        self.world.answer_json(json.dumps({"text": "открыть " + "б" * 150000}, ensure_ascii=False))
+        program = self.launch("[OPT_APP_CONFIG_ASR_PROTOCOL] = whisper;\n"
+                              "[OPT_APP_CONFIG_ASR_URL] = http://127.0.0.1:%d/inference;\n" % self.world.server_port)
+        terminal = program.terminal()
+        self.speak(program, terminal, "Фраза слишком длинная: в команде может быть не больше 4000 знаков")
+        self.assertIsNone(program.top("learn"))
+        self.world.answer_json('{"text": " Привет мир."}')
+        self.speak(program, terminal, REPLY)
+
     def test_CloudRunsThePhraseAndSaysWhenTheKeyIsRefused(self):
         cloud = ("[OPT_APP_CONFIG_ASR_PROTOCOL] = speechkit;\n[OPT_APP_CONFIG_MAGICKEY] = %s;\n"
                  "[OPT_APP_CONFIG_ASR_HOST] = 127.0.0.1:%d;\n" % (KEY, self.world.cloud_port))

@@ -1,5 +1,7 @@
 // The prompt's field as the system's EDIT: what reaches the owner first, what the EDIT does when it is passed on,
 // and what automation reads. Windows need a display: under Wine the test runs inside its own Xvfb.
+#include "common/Text.h"
+#include "platform/Clipboard.h"
 #include "platform/EventLoop.h"
 #include "platform/Font.h"
 #include "platform/win32/Win32Connection.h"
@@ -154,6 +156,39 @@ TEST_F(Win32TextFieldTest, ChangesTheFieldMakesByItselfReachTheText)
     SendMessageW(Edit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"найти котят"));
     EXPECT_EQ(field.Text(), L"найти котят");
     EXPECT_TRUE(field.characters.empty());
+}
+
+TEST_F(Win32TextFieldTest, HoldsAtMostTheLongestPhraseAndNeverHalfAPair)
+{
+    const std::wstring pair{static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00)};
+    const std::wstring almostFull(kMaxPhraseLength - 1, L'a');
+    struct Row {
+        const char* name;
+        std::wstring start; // set, with the caret then at the end
+        std::wstring typed;
+        std::wstring pasted;
+        std::wstring expected;
+    };
+    const Row rows[] = {
+        {"ALongTextSetIsCut", std::wstring(200000, L'a'), L"", L"", std::wstring(kMaxPhraseLength, L'a')},
+        {"TypingStopsAtTheLimit", almostFull, L"bc", L"", almostFull + L"b"},
+        {"APairTypedAtTheLimitIsLeftOut", almostFull, pair, L"", almostFull},
+        {"APasteIsCutAtTheLimit", std::wstring(kMaxPhraseLength - 2, L'a'), L"", L"bcd",
+         std::wstring(kMaxPhraseLength - 2, L'a') + L"bc"},
+        {"APairPastedAcrossTheLimitIsLeftOut", almostFull, L"", pair + L"b", almostFull},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        field.SetText(row.start);
+        field.MoveCaretToEnd();
+        Type(row.typed);
+        if (!row.pasted.empty()) {
+            SetSelectionText(*top, Selection::Clipboard, row.pasted);
+            Type(std::wstring(1, kCharPaste));
+        }
+        EXPECT_EQ(field.Text().size(), row.expected.size());
+        EXPECT_EQ(field.Text(), row.expected);
+    }
 }
 
 struct WordCase {

@@ -2,6 +2,7 @@
 
 #include "WindowsTestSupport.h"
 #include "common/Text.h"
+#include "platform/AppendFault.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,21 @@ TEST(WindowsFilesTest, AppendingCreatesTheFileThenAddsAtItsEnd)
     EXPECT_TRUE(AppendToFile(path.wstring(), "\n[a] = 1;"));
     EXPECT_TRUE(AppendToFile(path.wstring(), "\n[b] = 2;"));
     EXPECT_EQ(ReadBytes(path), "\n[a] = 1;\n[b] = 2;");
+}
+
+TEST(WindowsFilesTest, AnAppendThatFailsPartWayLeavesTheFileAsItWas)
+{
+    TemporaryFolder folder;
+    const fs::path path = folder / L"выучено.xcfg";
+    ASSERT_TRUE(AppendToFile(path.wstring(), "\n[a] = 1;"));
+    // The disk takes the first bytes of the record, then is full.
+    SetAppendFault(4);
+    const bool appended = AppendToFile(path.wstring(), "\n[b] = 2;");
+    SetAppendFault(std::nullopt);
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(ReadBytes(path), "\n[a] = 1;");
+    EXPECT_TRUE(AppendToFile(path.wstring(), "\n[c] = 3;"));
+    EXPECT_EQ(ReadBytes(path), "\n[a] = 1;\n[c] = 3;");
 }
 
 TEST(WindowsFilesTest, AppendingToAFolderOrIntoAMissingFolderFails)
