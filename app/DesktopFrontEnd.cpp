@@ -1,10 +1,10 @@
 #include "app/DesktopFrontEnd.h"
 
-#include "app/ConsoleFrontEnd.h"
-#include "app/MalvoryApp.h"
-#include "app/MalvoryView.h"
+#include "app/console/ConsoleFrontEnd.h"
+#include "app/desktop/DesktopApp.h"
+#include "app/desktop/TerminalWindow.h"
 #include "app/Startup.h"
-#include "app/VoiceInput.h"
+#include "app/desktop/VoiceInput.h"
 #include "common/CommandHost.h"
 #include "common/Text.h"
 #include "config/LearnBase.h"
@@ -27,34 +27,34 @@ namespace {
 // desktop's shell. Before the terminal exists and after it has gone, replies and hand-overs are dropped.
 class DesktopHost final : public CommandHost {
 public:
-    void Attach(const CMalvoryApp* app) { m_app = app; }
+    void Attach(const DesktopApp* app) { m_app = app; }
 
     void ReplaceResponseLine(const std::wstring& text) override
     {
-        if (CMalvoryView* terminal = Terminal())
+        if (TerminalWindow* terminal = Terminal())
             terminal->ShowResponse(text);
     }
     void OfferToLearn(const std::wstring& phrase) override
     {
-        if (CMalvoryView* terminal = Terminal())
+        if (TerminalWindow* terminal = Terminal())
             terminal->OfferToLearn(phrase);
     }
     void ClearPrompt() override
     {
-        if (CMalvoryView* terminal = Terminal())
+        if (TerminalWindow* terminal = Terminal())
             terminal->ClearPrompt();
     }
     void FocusPrompt() override
     {
-        if (CMalvoryView* terminal = Terminal())
+        if (TerminalWindow* terminal = Terminal())
             terminal->FocusPrompt();
     }
     Shell& SystemShell() override { return m_shell; }
 
 private:
-    CMalvoryView* Terminal() const { return m_app ? m_app->Terminal() : nullptr; }
+    TerminalWindow* Terminal() const { return m_app ? m_app->Terminal() : nullptr; }
 
-    const CMalvoryApp* m_app = nullptr;
+    const DesktopApp* m_app = nullptr;
     PlatformShell m_shell;
 };
 
@@ -65,8 +65,8 @@ public:
     {
         return [target = m_target](InstanceMessage message) {
             EventLoop::Post([target, message] {
-                CMalvoryApp* app = target->load();
-                CMalvoryView* terminal = app ? app->Terminal() : nullptr;
+                DesktopApp* app = target->load();
+                TerminalWindow* terminal = app ? app->Terminal() : nullptr;
                 if (!terminal)
                     return;
                 if (message == InstanceMessage::Record)
@@ -76,16 +76,15 @@ public:
             });
         };
     }
-    void Attach(CMalvoryApp* app) { m_target->store(app); }
+    void Attach(DesktopApp* app) { m_target->store(app); }
 
 private:
-    std::shared_ptr<std::atomic<CMalvoryApp*>> m_target =
-        std::make_shared<std::atomic<CMalvoryApp*>>(nullptr);
+    std::shared_ptr<std::atomic<DesktopApp*>> m_target = std::make_shared<std::atomic<DesktopApp*>>(nullptr);
 };
 
 } // namespace
 
-int RunDesktop(int, char**)
+int RunDesktop()
 {
     const Placement placement = PrepareSettings(TheSettings());
     if (auto opened = EventLoop::Open(); !opened) {
@@ -119,15 +118,14 @@ int RunDesktop(int, char**)
     {
         DesktopHost host;
         VoiceInput voiceInput(TheSettings(), host);
-        CMalvoryApp app(TheSettings(), host, &voiceInput.Handler());
+        DesktopApp app(TheSettings(), host, &voiceInput.Handler());
         host.Attach(&app);
         requests.Attach(&app);
-        if (app.InitInstance())
+        if (app.Start())
             code = app.Run();
         requests.Attach(nullptr);
         // Nothing is saved at exit, but a learned command being written is finished.
         WaitForLearnedCommands();
-        code = app.ExitInstance(code);
         host.Attach(nullptr);
     }
     channel.reset();

@@ -3,6 +3,6 @@
 namespace malvory {
 
 // Runs the desktop front end until the terminal window closes; returns the process exit code.
-int RunDesktop(int argc, char** argv);
+int RunDesktop();
 
 } // namespace malvory

@@ -1,4 +1,4 @@
-#include "app/ConsoleFrontEnd.h"
+#include "app/console/ConsoleFrontEnd.h"
 #include "app/DesktopFrontEnd.h"
 #include "app/Startup.h"
 #include "app/Version.h"
@@ -66,5 +66,5 @@ int main(int argc, char** argv)
     }
     if (message)
         return SendToRunningInstance(*message);
-    return console ? malvory::RunConsole() : malvory::RunDesktop(argc, argv);
+    return console ? malvory::RunConsole() : malvory::RunDesktop();
 }

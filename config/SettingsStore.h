@@ -48,7 +48,6 @@ struct SettingsStore {
     std::wstring modulePath;
     std::array<std::uint16_t, 4> version{};
     std::wstring versionString;
-    std::atomic<bool> loading{true};
 
     // Colours and options.
     std::array<Colour, kSkinColourCount> colours;

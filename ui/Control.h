@@ -12,11 +12,16 @@ namespace malvory {
 
 class Font;
 
-// How a control draws its text, chosen by its owner per control identifier.
+// The looks of a control that follows the pointer (a flat button); every other control is always Normal.
+enum class ControlState { Normal, Hover, Down, CheckedNormal, CheckedHover, CheckedDown };
+
+// How a control draws itself, chosen by its owner per control identifier and state.
 struct ControlColours {
     Colour text;
     std::optional<Colour> textBackground;  // behind the characters' cells; none: transparent
     std::optional<Colour> fill;            // the whole control; none: the parent's background shows
+    std::optional<Colour> border;          // a one-pixel frame; none: no frame
+    friend bool operator==(const ControlColours&, const ControlColours&) = default;
 };
 
 // The window that owns controls: receives their commands and picks their colours.
@@ -24,7 +29,7 @@ class ControlHost {
 public:
     virtual ~ControlHost() = default;
     virtual void OnCommand(int id) = 0;
-    virtual ControlColours ColoursFor(int id) = 0;
+    virtual ControlColours ColoursFor(int id, ControlState state) = 0;
 };
 
 // A child window with a numeric identifier, a text and a font. The object owns its native window.
@@ -33,7 +38,6 @@ public:
     ~Control() override;
 
     int Id() const { return m_id; }
-    bool IsCreated() const { return m_window != nullptr; }
     Window* GetWindow() const { return m_window.get(); }
     virtual void SetText(const std::wstring& text);
     const std::wstring& Text() const;
@@ -49,7 +53,7 @@ protected:
                                              PointerShape cursor = PointerShape::Arrow,
                                              TextFieldEvents* fieldEvents = nullptr);
     ControlHost& Host() const { return *m_host; }
-    ControlColours Colours() const { return m_host->ColoursFor(m_id); }
+    ControlColours Colours(ControlState state = ControlState::Normal) const { return m_host->ColoursFor(m_id, state); }
 
 private:
     // Before the window, so that it goes after it: a native text field draws with it to the end.

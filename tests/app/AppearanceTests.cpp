@@ -1,5 +1,5 @@
-#include "app/Appearance.h"
-#include "app/ControlIds.h"
+#include "app/desktop/Appearance.h"
+#include "app/desktop/ControlIds.h"
 #include "config/SettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -7,46 +7,23 @@
 namespace malvory {
 namespace {
 
-struct StateCase {
-    bool checked;
-    bool hover;
-    bool pressed;
-    ButtonState expected;
-};
-
-TEST(ChooseButtonState, CoversEveryStateThatArises)
-{
-    const StateCase cases[] = {
-        {false, false, false, ButtonState::Normal},      {false, true, false, ButtonState::Hover},
-        {false, true, true, ButtonState::Down},          {true, false, false, ButtonState::CheckedNormal},
-        {true, true, false, ButtonState::CheckedHover},  {true, true, true, ButtonState::CheckedDown},
-        // A press is forgotten once the cursor has left.
-        {false, false, true, ButtonState::Normal},       {true, false, true, ButtonState::CheckedNormal},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "checked " << c.checked << " hover " << c.hover << " pressed "
-                                        << c.pressed);
-        EXPECT_EQ(ChooseButtonState(c.checked, c.hover, c.pressed), c.expected);
-    }
-}
-
 // Every state reads its own three configuration slots, so a colour set for one state shows in no other.
 TEST(ColoursOf, EachStateReadsItsOwnKeys)
 {
     struct KeyCase {
-        ButtonState state;
+        ControlState state;
         SkinColour border, fill, text;
     };
     const KeyCase cases[] = {
-        {ButtonState::Normal, SkinColour::ButtonBorderNormal, SkinColour::ButtonFillNormal,
+        {ControlState::Normal, SkinColour::ButtonBorderNormal, SkinColour::ButtonFillNormal,
          SkinColour::ButtonTextNormal},
-        {ButtonState::Hover, SkinColour::ButtonBorderHover, SkinColour::ButtonFillHover, SkinColour::ButtonTextHover},
-        {ButtonState::Down, SkinColour::ButtonBorderDown, SkinColour::ButtonFillDown, SkinColour::ButtonTextDown},
-        {ButtonState::CheckedNormal, SkinColour::CheckedBorderNormal, SkinColour::CheckedFillNormal,
+        {ControlState::Hover, SkinColour::ButtonBorderHover, SkinColour::ButtonFillHover, SkinColour::ButtonTextHover},
+        {ControlState::Down, SkinColour::ButtonBorderDown, SkinColour::ButtonFillDown, SkinColour::ButtonTextDown},
+        {ControlState::CheckedNormal, SkinColour::CheckedBorderNormal, SkinColour::CheckedFillNormal,
          SkinColour::CheckedTextNormal},
-        {ButtonState::CheckedHover, SkinColour::CheckedBorderHover, SkinColour::CheckedFillHover,
+        {ControlState::CheckedHover, SkinColour::CheckedBorderHover, SkinColour::CheckedFillHover,
          SkinColour::CheckedTextHover},
-        {ButtonState::CheckedDown, SkinColour::CheckedBorderDown, SkinColour::CheckedFillDown,
+        {ControlState::CheckedDown, SkinColour::CheckedBorderDown, SkinColour::CheckedFillDown,
          SkinColour::CheckedTextDown},
     };
     SettingsStore settings;
@@ -55,7 +32,7 @@ TEST(ColoursOf, EachStateReadsItsOwnKeys)
         settings.colours[i] = Colour{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 3), 7};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "state " << static_cast<int>(c.state));
-        const ButtonColours colours = ColoursOf(c.state, settings);
+        const ControlColours colours = ColoursOf(c.state, settings);
         EXPECT_EQ(colours.border, settings.colour(c.border));
         EXPECT_EQ(colours.fill, settings.colour(c.fill));
         EXPECT_EQ(colours.text, settings.colour(c.text));
@@ -71,18 +48,37 @@ TEST(ViewControlColours, ByIdentifier)
     settings.colours[static_cast<size_t>(SkinColour::CommandLineBg)] = {10, 11, 12};
     for (int id : {kIdResponseLine, kIdPromptMarker, kIdLearnText}) {
         SCOPED_TRACE(id);
-        const ControlColours colours = ViewControlColours(id, settings);
+        const ControlColours colours = ViewControlColours(id, ControlState::Normal, settings);
         EXPECT_EQ(colours.text, (Colour{1, 2, 3}));
         EXPECT_EQ(colours.textBackground, (Colour{4, 5, 6}));
         EXPECT_FALSE(colours.fill) << "controls never fill their own background";
     }
     for (int id : {kIdPrompt, kIdLearnPhrase, kIdLearnAction}) {
         SCOPED_TRACE(id);
-        const ControlColours colours = ViewControlColours(id, settings);
+        const ControlColours colours = ViewControlColours(id, ControlState::Normal, settings);
         EXPECT_EQ(colours.text, (Colour{7, 8, 9}));
         EXPECT_EQ(colours.textBackground, (Colour{10, 11, 12}));
         EXPECT_FALSE(colours.fill);
     }
+}
+
+TEST(ViewControlColours, FlatButtonsTakeTheColoursOfTheirState)
+{
+    SettingsStore settings;
+    for (size_t i = 0; i < kSkinColourCount; ++i)
+        settings.colours[i] = Colour{static_cast<std::uint8_t>(i), 5, 5};
+    for (int id : {kIdSettingsButton, kIdCloseButton, kIdMinimiseButton, kIdTitleButton, kIdRecordButton,
+                   kIdLearnClose, kIdLearnTitle, kIdBrowseButton, kIdRememberButton}) {
+        for (ControlState state : {ControlState::Normal, ControlState::Hover, ControlState::CheckedDown}) {
+            SCOPED_TRACE(testing::Message() << "control " << id << " state " << static_cast<int>(state));
+            const ControlColours colours = ViewControlColours(id, state, settings);
+            const ControlColours expected = ColoursOf(state, settings);
+            EXPECT_EQ(colours.text, expected.text);
+            EXPECT_EQ(colours.fill, expected.fill);
+            EXPECT_EQ(colours.border, expected.border);
+        }
+    }
+    EXPECT_FALSE(ViewControlColours(kIdPrompt, ControlState::Normal, settings).border) << "fields have no frame";
 }
 
 TEST(SplashControlColours, TextsAreTransparentAndTheStripIsAFixedColour)
@@ -91,12 +87,12 @@ TEST(SplashControlColours, TextsAreTransparentAndTheStripIsAFixedColour)
     settings.colours[static_cast<size_t>(SkinColour::SplashText)] = {9, 9, 9};
     for (int id : {kIdSplashMessage, kIdSplashVersion}) {
         SCOPED_TRACE(id);
-        const ControlColours colours = SplashControlColours(id, settings);
+        const ControlColours colours = SplashControlColours(id, ControlState::Normal, settings);
         EXPECT_EQ(colours.text, (Colour{9, 9, 9}));
         EXPECT_FALSE(colours.textBackground);
         EXPECT_FALSE(colours.fill);
     }
-    const ControlColours strip = SplashControlColours(kIdProgressStrip, settings);
+    const ControlColours strip = SplashControlColours(kIdProgressStrip, ControlState::Normal, settings);
     EXPECT_EQ(strip.fill, (Colour{131, 176, 229}));
 }
 

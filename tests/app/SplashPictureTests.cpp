@@ -1,4 +1,4 @@
-#include "app/SplashPicture.h"
+#include "app/desktop/SplashPicture.h"
 
 #include <gtest/gtest.h>
 

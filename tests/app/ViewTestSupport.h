@@ -2,7 +2,7 @@
 
 // Helpers of the headless window tests: the null backend's records read as a person sees them.
 
-#include "app/Appearance.h"
+#include "app/desktop/Appearance.h"
 #include "config/SettingsStore.h"
 #include "platform/null/NullBackend.h"
 
@@ -22,7 +22,7 @@ inline void UseDistinctColours(SettingsStore& settings)
 
 // The colours a flat button showed in its latest paint: the first fill is its face, the text run its text and
 // the last fill its frame.
-inline std::optional<ButtonColours> ButtonLook(const NullWindow& button)
+inline std::optional<ControlColours> ButtonLook(const NullWindow& button)
 {
     const auto& calls = button.LastPaint();
     const Rect client{0, 0, button.GetRect().Width(), button.GetRect().Height()};
@@ -35,12 +35,8 @@ inline std::optional<ButtonColours> ButtonLook(const NullWindow& button)
                               [](const PaintCall& call) { return call.kind == PaintCall::Kind::Fill; });
     if (face == calls.end() || text == calls.end() || frame == calls.rend())
         return std::nullopt;
-    return ButtonColours{frame->colour, face->colour, text->colour};
+    return ControlColours{text->colour, face->colour, face->colour, frame->colour};
 }
 
-inline bool operator==(const ButtonColours& a, const ButtonColours& b)
-{
-    return a.border == b.border && a.fill == b.fill && a.text == b.text;
-}
 
 } // namespace malvory

@@ -22,7 +22,7 @@ constexpr Rect kFieldRect{0, 0, 200, 16};
 class RecordingHost final : public ControlHost {
 public:
     void OnCommand(int id) override { commands.push_back(id); }
-    ControlColours ColoursFor(int) override { return {kText, kBack, std::nullopt}; }
+    ControlColours ColoursFor(int, ControlState) override { return {kText, kBack, std::nullopt, std::nullopt}; }
     std::vector<int> commands;
 };
 

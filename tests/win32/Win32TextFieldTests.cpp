@@ -21,7 +21,8 @@ constexpr int kFieldId = 209;
 class Host final : public ControlHost {
 public:
     void OnCommand(int) override {}
-    ControlColours ColoursFor(int) override { return {{0, 122, 204}, Colour{45, 45, 48}, std::nullopt}; }
+    ControlColours ColoursFor(int, ControlState) override { return {{0, 122, 204}, Colour{45, 45, 48}, std::nullopt, std::nullopt};
+    }
 };
 
 // As the prompt: Enter is the owner's own, everything else goes on to the field.

@@ -9,9 +9,9 @@ class CommandHost;
 
 // The terminal's one-line command prompt: Enter runs the line, Tab completes or recalls, every other
 // character is typed and then reported to the completion step.
-class CMainPROMT final : public EditControl {
+class CommandPrompt final : public EditControl {
 public:
-    CMainPROMT(SettingsStore& settings, CommandHost& host) : m_settings(settings), m_host(host) {}
+    CommandPrompt(SettingsStore& settings, CommandHost& host) : m_settings(settings), m_host(host) {}
 
     void OnChar(wchar_t character) override;
 

@@ -1,6 +1,6 @@
 // The command prompt headless, on the null backend: Enter hands the line to the interpreter, Tab completes
 // or recalls, everything else is typed and offered to completion.
-#include "app/MainPrompt.h"
+#include "app/desktop/CommandPrompt.h"
 
 #include "app/ViewTestSupport.h"
 #include "platform/Font.h"
@@ -14,10 +14,10 @@ namespace {
 class NoColours final : public ControlHost {
 public:
     void OnCommand(int) override {}
-    ControlColours ColoursFor(int) override { return {}; }
+    ControlColours ColoursFor(int, ControlState) override { return {}; }
 };
 
-class MainPromptTest : public testing::Test {
+class CommandPromptTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -49,10 +49,10 @@ protected:
     std::unique_ptr<Window> top;
     NoColours host;
     test::RecordingHost commands;
-    CMainPROMT prompt{settings, commands};
+    CommandPrompt prompt{settings, commands};
 };
 
-TEST_F(MainPromptTest, EnterRunsTheLineAndEmptiesThePrompt)
+TEST_F(CommandPromptTest, EnterRunsTheLineAndEmptiesThePrompt)
 {
     Top().Type(L"  Привет  ");
     Top().Type(std::wstring(1, kCharEnter));
@@ -61,7 +61,7 @@ TEST_F(MainPromptTest, EnterRunsTheLineAndEmptiesThePrompt)
     EXPECT_TRUE(prompt.GetWindow()->HasFocus());
 }
 
-TEST_F(MainPromptTest, EnterOnAnEmptyPromptRunsNothing)
+TEST_F(CommandPromptTest, EnterOnAnEmptyPromptRunsNothing)
 {
     settings.lastCommand = L"before";
     Top().Type(std::wstring(1, kCharEnter));
@@ -69,7 +69,7 @@ TEST_F(MainPromptTest, EnterOnAnEmptyPromptRunsNothing)
     EXPECT_EQ(prompt.Text(), L"");
 }
 
-TEST_F(MainPromptTest, TabInAnEmptyPromptRecallsTheLastCommandWithTheCaretAtTheEnd)
+TEST_F(CommandPromptTest, TabInAnEmptyPromptRecallsTheLastCommandWithTheCaretAtTheEnd)
 {
     Top().Type(L"открыть браузер");
     Top().Type(std::wstring(1, kCharEnter));
@@ -78,7 +78,7 @@ TEST_F(MainPromptTest, TabInAnEmptyPromptRecallsTheLastCommandWithTheCaretAtTheE
     EXPECT_EQ(WithCaret(), L"открыть браузер|");
 }
 
-TEST_F(MainPromptTest, TabCompletesTheFirstMatchingAlias)
+TEST_F(CommandPromptTest, TabCompletesTheFirstMatchingAlias)
 {
     Top().Type(L"открыть бл");
     EXPECT_EQ(settings.completion, L"открыть блокнот") << "typing offers the matches";
@@ -86,7 +86,7 @@ TEST_F(MainPromptTest, TabCompletesTheFirstMatchingAlias)
     EXPECT_EQ(WithCaret(), L"открыть блокнот|");
 }
 
-TEST_F(MainPromptTest, TabWithNothingToCompleteIsTyped)
+TEST_F(CommandPromptTest, TabWithNothingToCompleteIsTyped)
 {
     Top().Type(L"открыть xyz");
     EXPECT_EQ(settings.completion, L"");
@@ -94,13 +94,13 @@ TEST_F(MainPromptTest, TabWithNothingToCompleteIsTyped)
     EXPECT_EQ(prompt.Text(), L"открыть xyz\t");
 }
 
-TEST_F(MainPromptTest, TabInAnEmptyPromptWithoutALastCommandIsTyped)
+TEST_F(CommandPromptTest, TabInAnEmptyPromptWithoutALastCommandIsTyped)
 {
     Top().Type(std::wstring(1, kCharTab));
     EXPECT_EQ(prompt.Text(), L"\t");
 }
 
-TEST_F(MainPromptTest, EditingKeepsTheSuggestionsCurrent)
+TEST_F(CommandPromptTest, EditingKeepsTheSuggestionsCurrent)
 {
     Top().Type(L"открыть б");
     EXPECT_EQ(settings.completion, L"открыть блокнот");

@@ -1,4 +1,4 @@
-#include "app/Images.h"
+#include "app/desktop/Images.h"
 
 namespace malvory {
 

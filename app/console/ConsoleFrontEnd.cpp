@@ -1,4 +1,4 @@
-#include "app/ConsoleFrontEnd.h"
+#include "app/console/ConsoleFrontEnd.h"
 
 #include "app/Startup.h"
 #include "common/CommandHost.h"
@@ -50,7 +50,6 @@ int RunConsole()
     if (!LoadConfiguration(settings))
         PrintLine(stderr, std::wstring(kSettingsNotFoundText));
     ReturnFreedMemory();
-    settings.loading = false;
 
     std::string line;
     while (std::getline(std::cin, line)) {

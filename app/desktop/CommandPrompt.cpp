@@ -1,4 +1,4 @@
-#include "app/MainPrompt.h"
+#include "app/desktop/CommandPrompt.h"
 
 #include "config/SettingsStore.h"
 #include "interpreter/Completion.h"
@@ -6,7 +6,7 @@
 
 namespace malvory {
 
-void CMainPROMT::OnChar(wchar_t character)
+void CommandPrompt::OnChar(wchar_t character)
 {
     Window* window = GetWindow();
     if (!window)

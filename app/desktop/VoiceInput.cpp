@@ -1,4 +1,4 @@
-#include "app/VoiceInput.h"
+#include "app/desktop/VoiceInput.h"
 
 #include "common/CommandHost.h"
 #include "config/SettingsStore.h"
@@ -32,7 +32,8 @@ struct VoiceInput::Parts {
     VoiceFlow flow;
 };
 
-VoiceInput::VoiceInput(SettingsStore& settings, CommandHost& host) : m_parts(std::make_unique<Parts>(settings, host))
+VoiceInput::VoiceInput(SettingsStore& settings, CommandHost& host)
+    : m_parts(std::make_unique<Parts>(settings, host))
 {
 }
 

@@ -1,9 +1,9 @@
 // The terminal and the learning window headless, on the null backend: their controls, repainting, the voice
 // hotkey, moving, and the learning window's flow from the phrase to the stored command.
-#include "app/MalvoryView.h"
+#include "app/desktop/TerminalWindow.h"
 
-#include "app/ControlIds.h"
-#include "app/Layout.h"
+#include "app/desktop/ControlIds.h"
+#include "app/desktop/Layout.h"
 #include "app/ViewTestSupport.h"
 #include "common/Text.h"
 #include "config/ConfigFiles.h"
@@ -29,7 +29,7 @@ constexpr Rect kWorkArea{0, 0, 1280, 1024};
 constexpr Point kTerminalAt{400, 500};
 const std::wstring kTitle = L"Malvory v0.1.0 build 1";
 
-class MalvoryViewTest : public testing::Test {
+class TerminalWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -50,13 +50,9 @@ protected:
     // As the application shows it: placed, given its controls, shown and painted.
     void OpenTerminal()
     {
-        terminal = std::make_unique<CMalvoryView>(settings, commands, ViewRole::Terminal, nullptr);
+        terminal = std::make_unique<TerminalWindow>(settings, commands, nullptr);
         ASSERT_TRUE(terminal->Create(kTitle, WindowStyle::PopUp, nullptr));
-        terminal->m_nWidth = settings.windowWidth;
-        terminal->m_nHeight = settings.windowHeight;
-        terminal->m_nPosX = kTerminalAt.x;
-        terminal->m_nPosY = kTerminalAt.y;
-        terminal->Place();
+        terminal->SetPlace(kTerminalAt, settings.windowWidth, settings.windowHeight);
         terminal->CreateControls();
         terminal->Show();
         terminal->RedrawNow();
@@ -79,7 +75,7 @@ protected:
         return content.str();
     }
 
-    NullWindow& TerminalWindow() { return static_cast<NullWindow&>(*terminal->GetWindow()); }
+    NullWindow& TerminalNative() { return static_cast<NullWindow&>(*terminal->GetWindow()); }
     static NullWindow* LearnWindow() { return NullWindow::Find("learn"); }
     // The control with the identifier in the window; the first of several (the learning window's texts).
     static NullWindow& Control(NullWindow& window, int id)
@@ -89,11 +85,11 @@ protected:
             throw std::runtime_error("no control " + std::to_string(id));
         return *control;
     }
-    NullWindow& Terminal(int id) { return Control(TerminalWindow(), id); }
+    NullWindow& Terminal(int id) { return Control(TerminalNative(), id); }
 
     SettingsStore settings;
     test::RecordingHost commands;
-    std::unique_ptr<CMalvoryView> terminal;
+    std::unique_ptr<TerminalWindow> terminal;
     fs::path folder;
 };
 
@@ -103,7 +99,7 @@ struct ControlCase {
     bool takesMouse;
 };
 
-TEST_F(MalvoryViewTest, TheTerminalHasItsControlsWhereTheLayoutPutsThem)
+TEST_F(TerminalWindowTest, TheTerminalHasItsControlsWhereTheLayoutPutsThem)
 {
     OpenTerminal();
     const std::map<int, ControlCase> expected = {
@@ -116,31 +112,38 @@ TEST_F(MalvoryViewTest, TheTerminalHasItsControlsWhereTheLayoutPutsThem)
         {kIdResponseLine, {kIdResponseLine, L"", false}},
         {kIdPrompt, {kIdPrompt, L"", true}},
     };
-    const auto places = TerminalLayout(settings.windowWidth, settings.windowHeight);
-    ASSERT_EQ(TerminalWindow().Children().size(), places.size());
-    for (size_t i = 0; i < places.size(); ++i) {
-        SCOPED_TRACE(testing::Message() << "control " << places[i].id);
-        NullWindow& control = *TerminalWindow().Children()[i];
-        EXPECT_EQ(control.Instance(), std::to_string(places[i].id)) << "created in the layout's order";
-        EXPECT_EQ(control.GetRect(), places[i].rect);
+    const TerminalPlaces p = TerminalLayout(settings.windowWidth, settings.windowHeight);
+    // In creation order, which is also their stacking order.
+    const std::pair<int, Rect> places[] = {
+        {kIdCloseButton, p.close},   {kIdMinimiseButton, p.minimise}, {kIdSettingsButton, p.settings},
+        {kIdTitleButton, p.title},   {kIdRecordButton, p.record},     {kIdPromptMarker, p.marker},
+        {kIdResponseLine, p.response}, {kIdPrompt, p.prompt},
+    };
+    ASSERT_EQ(TerminalNative().Children().size(), std::size(places));
+    for (size_t i = 0; i < std::size(places); ++i) {
+        const auto& [id, rect] = places[i];
+        SCOPED_TRACE(testing::Message() << "control " << id);
+        NullWindow& control = *TerminalNative().Children()[i];
+        EXPECT_EQ(control.Instance(), std::to_string(id)) << "created in this order";
+        EXPECT_EQ(control.GetRect(), rect);
         EXPECT_TRUE(control.IsShown());
-        const ControlCase& c = expected.at(places[i].id);
+        const ControlCase& c = expected.at(id);
         EXPECT_EQ(control.Text(), c.text);
         EXPECT_EQ(control.TakesMouse(), c.takesMouse);
     }
-    EXPECT_EQ(TerminalWindow().GetRect(),
+    EXPECT_EQ(TerminalNative().GetRect(),
               Rect::FromSize(kTerminalAt.x, kTerminalAt.y, settings.windowWidth, settings.windowHeight));
-    EXPECT_EQ(TerminalWindow().Instance(), "terminal");
-    EXPECT_EQ(TerminalWindow().Style(), WindowStyle::PopUp);
-    EXPECT_TRUE(TerminalWindow().HasIcon());
+    EXPECT_EQ(TerminalNative().Instance(), "terminal");
+    EXPECT_EQ(TerminalNative().Style(), WindowStyle::PopUp);
+    EXPECT_TRUE(TerminalNative().HasIcon());
     EXPECT_TRUE(Terminal(kIdPrompt).HasFocus());
 }
 
-TEST_F(MalvoryViewTest, TheTerminalPaintsItsBackgroundAndFrame)
+TEST_F(TerminalWindowTest, TheTerminalPaintsItsBackgroundAndFrame)
 {
     OpenTerminal();
     const Rect client{0, 0, settings.windowWidth, settings.windowHeight};
-    const auto& calls = TerminalWindow().LastPaint();
+    const auto& calls = TerminalNative().LastPaint();
     ASSERT_GE(calls.size(), 5u);
     EXPECT_EQ(calls[0].rect, client);
     EXPECT_EQ(calls[0].colour, settings.colour(SkinColour::AppBg));
@@ -148,12 +151,12 @@ TEST_F(MalvoryViewTest, TheTerminalPaintsItsBackgroundAndFrame)
         EXPECT_EQ(calls[i].colour, settings.colour(SkinColour::AppBorder));
 }
 
-TEST_F(MalvoryViewTest, ShowResponseReplacesTheLineAndRepaintsTheWholeTerminalAtOnce)
+TEST_F(TerminalWindowTest, ShowResponseReplacesTheLineAndRepaintsTheWholeTerminalAtOnce)
 {
     OpenTerminal();
     std::map<const NullWindow*, int> paints;
-    paints[&TerminalWindow()] = TerminalWindow().PaintCount();
-    for (const NullWindow* child : TerminalWindow().Children())
+    paints[&TerminalNative()] = TerminalNative().PaintCount();
+    for (const NullWindow* child : TerminalNative().Children())
         paints[child] = child->PaintCount();
 
     terminal->ShowResponse(L"Сейчас 12:00");
@@ -171,38 +174,38 @@ TEST_F(MalvoryViewTest, ShowResponseReplacesTheLineAndRepaintsTheWholeTerminalAt
     EXPECT_EQ(Terminal(kIdResponseLine).PaintedTexts(), (std::vector<std::wstring>{longReply, L"второе"}));
 }
 
-TEST_F(MalvoryViewTest, TheHotkeyTogglesTheRecordButtonAndBringsTheTerminalForward)
+TEST_F(TerminalWindowTest, TheHotkeyTogglesTheRecordButtonAndBringsTheTerminalForward)
 {
     test::DebugCapture debug;
     OpenTerminal();
-    EXPECT_EQ(terminal->m_nIDHotKeyRecord, GlobalAtom("PressingCtrlStar"));
-    EXPECT_NE(terminal->m_nIDHotKeyRecord, 0u);
-    EXPECT_TRUE(NullHotKeys::IsRegistered(terminal->m_nIDHotKeyRecord));
-    const int activations = TerminalWindow().ActivationCount();
+    EXPECT_EQ(terminal->HotKeyId(), GlobalAtom("PressingCtrlStar"));
+    EXPECT_NE(terminal->HotKeyId(), 0u);
+    EXPECT_TRUE(NullHotKeys::IsRegistered(terminal->HotKeyId()));
+    const int activations = TerminalNative().ActivationCount();
 
     ASSERT_TRUE(NullHotKeys::Press(kControl, Key::KeypadMultiply));
     EXPECT_TRUE(terminal->IsRecordChecked());
-    EXPECT_EQ(ButtonLook(Terminal(kIdRecordButton)), ColoursOf(ButtonState::CheckedNormal, settings));
-    EXPECT_EQ(TerminalWindow().ActivationCount(), activations + 1);
+    EXPECT_EQ(ButtonLook(Terminal(kIdRecordButton)), ColoursOf(ControlState::CheckedNormal, settings));
+    EXPECT_EQ(TerminalNative().ActivationCount(), activations + 1);
 
     settings.recordStayOnTop = false;
     ASSERT_TRUE(NullHotKeys::Press(kControl, Key::KeypadMultiply));
     EXPECT_FALSE(terminal->IsRecordChecked());
-    EXPECT_EQ(ButtonLook(Terminal(kIdRecordButton)), ColoursOf(ButtonState::Normal, settings));
-    EXPECT_EQ(TerminalWindow().ActivationCount(), activations + 1) << "stays where it is when told so";
+    EXPECT_EQ(ButtonLook(Terminal(kIdRecordButton)), ColoursOf(ControlState::Normal, settings));
+    EXPECT_EQ(TerminalNative().ActivationCount(), activations + 1) << "stays where it is when told so";
 
     // The two diagnostic lines are required output on the debug stream.
     const std::string trace = debug.Text();
-    EXPECT_NE(trace.find("m_nIDHotKeyRecord = " + std::to_string(terminal->m_nIDHotKeyRecord) + "\n"),
+    EXPECT_NE(trace.find("m_nIDHotKeyRecord = " + std::to_string(terminal->HotKeyId()) + "\n"),
               std::string::npos);
     EXPECT_NE(trace.find("CAltTabDlg::OnHotKey\n"), std::string::npos);
 }
 
-TEST_F(MalvoryViewTest, TheRecordButtonTogglesWhenTheHotkeyIsHeldElsewhere)
+TEST_F(TerminalWindowTest, TheRecordButtonTogglesWhenTheHotkeyIsHeldElsewhere)
 {
     NullHotKeys::HoldElsewhere(kControl, Key::KeypadMultiply);
     OpenTerminal();
-    EXPECT_FALSE(NullHotKeys::IsRegistered(terminal->m_nIDHotKeyRecord));
+    EXPECT_FALSE(NullHotKeys::IsRegistered(terminal->HotKeyId()));
     EXPECT_FALSE(NullHotKeys::Press(kControl, Key::KeypadMultiply));
     EXPECT_FALSE(terminal->IsRecordChecked());
     Terminal(kIdRecordButton).Click();
@@ -211,62 +214,62 @@ TEST_F(MalvoryViewTest, TheRecordButtonTogglesWhenTheHotkeyIsHeldElsewhere)
     EXPECT_FALSE(terminal->IsRecordChecked());
 }
 
-TEST_F(MalvoryViewTest, TheCloseButtonEndsTheProgramAndGivesUpTheHotkey)
+TEST_F(TerminalWindowTest, TheCloseButtonEndsTheProgramAndGivesUpTheHotkey)
 {
     OpenTerminal();
-    const unsigned hotkey = terminal->m_nIDHotKeyRecord;
+    const unsigned hotkey = terminal->HotKeyId();
     Terminal(kIdCloseButton).Click();
     EXPECT_EQ(NullEventLoop::QuitCode(), 0);
-    EXPECT_FALSE(TerminalWindow().IsShown());
+    EXPECT_FALSE(TerminalNative().IsShown());
     EXPECT_FALSE(NullHotKeys::IsRegistered(hotkey));
 }
 
-TEST_F(MalvoryViewTest, TheMinimiseButtonMinimisesUntilRestored)
+TEST_F(TerminalWindowTest, TheMinimiseButtonMinimisesUntilRestored)
 {
     OpenTerminal();
     Terminal(kIdMinimiseButton).Click();
-    EXPECT_TRUE(TerminalWindow().IsIconic());
-    EXPECT_TRUE(terminal->m_bMinimized);
+    EXPECT_TRUE(TerminalNative().IsIconic());
+    EXPECT_TRUE(terminal->IsMinimised());
     // Positions reported while minimised are not the terminal's.
-    TerminalWindow().MoveByWindowManager({-32000, -32000});
-    EXPECT_EQ(terminal->m_nPosX, kTerminalAt.x);
-    TerminalWindow().Restore();
-    EXPECT_FALSE(terminal->m_bMinimized);
-    TerminalWindow().MoveByWindowManager({300, 200});
-    EXPECT_EQ((Point{terminal->m_nPosX, terminal->m_nPosY}), (Point{300, 200}));
+    TerminalNative().MoveByWindowManager({-32000, -32000});
+    EXPECT_EQ(terminal->Position().x, kTerminalAt.x);
+    TerminalNative().Restore();
+    EXPECT_FALSE(terminal->IsMinimised());
+    TerminalNative().MoveByWindowManager({300, 200});
+    EXPECT_EQ(terminal->Position(), (Point{300, 200}));
 }
 
-TEST_F(MalvoryViewTest, PressingTheBareWindowOrItsTextsMovesTheTerminal)
+TEST_F(TerminalWindowTest, PressingTheBareWindowOrItsTextsMovesTheTerminal)
 {
     OpenTerminal();
     const Rect response = Terminal(kIdResponseLine).GetRect();
     Terminal(kIdResponseLine).PressMouse({5, 6});
-    EXPECT_EQ(TerminalWindow().MoveDragStart(),
+    EXPECT_EQ(TerminalNative().MoveDragStart(),
               (Point{kTerminalAt.x + response.left + 5, kTerminalAt.y + response.top + 6}));
-    TerminalWindow().PressMouse({2, 240});
-    EXPECT_EQ(TerminalWindow().MoveDragStart(), (Point{kTerminalAt.x + 2, kTerminalAt.y + 240}));
+    TerminalNative().PressMouse({2, 240});
+    EXPECT_EQ(TerminalNative().MoveDragStart(), (Point{kTerminalAt.x + 2, kTerminalAt.y + 240}));
 }
 
-TEST_F(MalvoryViewTest, TheTitleStripDragsTheTerminal)
+TEST_F(TerminalWindowTest, TheTitleStripDragsTheTerminal)
 {
     OpenTerminal();
     NullWindow& title = Terminal(kIdTitleButton);
     title.PressMouse({10, 5});
     title.MoveMouse({60, 25});
     EXPECT_EQ(title.Cursor(), PointerShape::Move);
-    EXPECT_EQ((Point{terminal->m_nPosX, terminal->m_nPosY}), (Point{kTerminalAt.x + 50, kTerminalAt.y + 20}));
-    EXPECT_EQ(TerminalWindow().GetRect().left, kTerminalAt.x + 50);
+    EXPECT_EQ(terminal->Position(), (Point{kTerminalAt.x + 50, kTerminalAt.y + 20}));
+    EXPECT_EQ(TerminalNative().GetRect().left, kTerminalAt.x + 50);
     // The strip moved with the window, so the pointer is over the same point of it again.
     title.MoveMouse({20, 5});
-    EXPECT_EQ(terminal->m_nPosX, kTerminalAt.x + 60);
+    EXPECT_EQ(terminal->Position().x, kTerminalAt.x + 60);
     title.ReleaseMouse({20, 5});
     EXPECT_EQ(title.Cursor(), PointerShape::Hand);
     title.MoveMouse({100, 5});
-    EXPECT_EQ(terminal->m_nPosX, kTerminalAt.x + 60) << "no drag after the release";
-    EXPECT_EQ(TerminalWindow().MoveDragStart(), std::nullopt) << "the strip moves the window itself";
+    EXPECT_EQ(terminal->Position().x, kTerminalAt.x + 60) << "no drag after the release";
+    EXPECT_EQ(TerminalNative().MoveDragStart(), std::nullopt) << "the strip moves the window itself";
 }
 
-TEST_F(MalvoryViewTest, TheSecondPressOfADoubleClickDoesNotDrag)
+TEST_F(TerminalWindowTest, TheSecondPressOfADoubleClickDoesNotDrag)
 {
     OpenTerminal();
     NullWindow& title = Terminal(kIdTitleButton);
@@ -274,10 +277,10 @@ TEST_F(MalvoryViewTest, TheSecondPressOfADoubleClickDoesNotDrag)
     title.ReleaseMouse({10, 5});
     title.PressMouse({10, 5}, MouseButton::Left, 2);
     title.MoveMouse({60, 25});
-    EXPECT_EQ(terminal->m_nPosX, kTerminalAt.x);
+    EXPECT_EQ(terminal->Position().x, kTerminalAt.x);
 }
 
-TEST_F(MalvoryViewTest, TheSettingsButtonOpensAWindowThatClosesItself)
+TEST_F(TerminalWindowTest, TheSettingsButtonOpensAWindowThatClosesItself)
 {
     OpenTerminal();
     Terminal(kIdSettingsButton).Click();
@@ -289,7 +292,7 @@ TEST_F(MalvoryViewTest, TheSettingsButtonOpensAWindowThatClosesItself)
     const Point at = AuxiliaryWindowPosition(kWorkArea, settings.windowWidth, kTerminalAt.y);
     EXPECT_EQ(settingsWindow->GetRect(),
               Rect::FromSize(at.x, at.y, settings.windowWidth, settings.windowHeight));
-    EXPECT_EQ(settingsWindow->ParentWindow(), &TerminalWindow());
+    EXPECT_EQ(settingsWindow->ParentWindow(), &TerminalNative());
 
     settingsWindow->RequestClose();
     EXPECT_EQ(NullEventLoop::QuitCode(), std::nullopt) << "only the terminal ends the program";
@@ -297,13 +300,12 @@ TEST_F(MalvoryViewTest, TheSettingsButtonOpensAWindowThatClosesItself)
     EXPECT_EQ(NullWindow::Find("settings"), nullptr);
 }
 
-TEST_F(MalvoryViewTest, OfferToLearnOpensTheLearningWindowWithThePhrase)
+TEST_F(TerminalWindowTest, OfferToLearnOpensTheLearningWindowWithThePhrase)
 {
     OpenTerminal();
     terminal->OfferToLearn(L"фото");
     NullWindow* learn = LearnWindow();
     ASSERT_NE(learn, nullptr);
-    EXPECT_EQ(terminal->m_pLearnWnd != nullptr, true);
     EXPECT_EQ(learn->Style(), WindowStyle::PopUp);
     EXPECT_TRUE(learn->IsShown());
     const Point at = AuxiliaryWindowPosition(kWorkArea, settings.windowWidth, kTerminalAt.y);
@@ -320,19 +322,26 @@ TEST_F(MalvoryViewTest, OfferToLearnOpensTheLearningWindowWithThePhrase)
         L">",
         L"фото",
         L""};
-    const auto places = LearnLayout(settings.windowWidth);
-    ASSERT_EQ(learn->Children().size(), places.size());
-    for (size_t i = 0; i < places.size(); ++i) {
+    const LearningPlaces p = LearningLayout(settings.windowWidth);
+    // In creation order.
+    const std::pair<int, Rect> places[] = {
+        {kIdLearnTitle, p.title},       {kIdLearnClose, p.close},         {kIdBrowseButton, p.browse},
+        {kIdRememberButton, p.remember}, {kIdLearnText, p.question},       {kIdLearnText, p.actionQuestion},
+        {kIdLearnText, p.phraseMarker}, {kIdLearnText, p.actionMarker},    {kIdLearnPhrase, p.phrase},
+        {kIdLearnAction, p.action},
+    };
+    ASSERT_EQ(learn->Children().size(), std::size(places));
+    for (size_t i = 0; i < std::size(places); ++i) {
         SCOPED_TRACE(testing::Message() << "control " << i);
         const NullWindow& control = *learn->Children()[i];
-        EXPECT_EQ(control.Instance(), std::to_string(places[i].id));
-        EXPECT_EQ(control.GetRect(), places[i].rect);
+        EXPECT_EQ(control.Instance(), std::to_string(places[i].first));
+        EXPECT_EQ(control.GetRect(), places[i].second);
         EXPECT_EQ(control.Text(), texts[i]);
     }
     EXPECT_EQ(Control(*learn, kIdLearnPhrase).PaintedTexts(), std::vector<std::wstring>{L"фото"});
 }
 
-TEST_F(MalvoryViewTest, ASecondPhraseGoesToTheOpenLearningWindow)
+TEST_F(TerminalWindowTest, ASecondPhraseGoesToTheOpenLearningWindow)
 {
     OpenTerminal();
     terminal->OfferToLearn(L"фото");
@@ -353,7 +362,7 @@ void Fill(NullWindow& field, const std::wstring& text)
     field.Type(std::wstring(1, kCharSelectAll) + text);
 }
 
-TEST_F(MalvoryViewTest, RememberStoresTheCommandAndSaysSoOnceItIsWritten)
+TEST_F(TerminalWindowTest, RememberStoresTheCommandAndSaysSoOnceItIsWritten)
 {
     UseConfigFolder();
     OpenTerminal();
@@ -364,9 +373,6 @@ TEST_F(MalvoryViewTest, RememberStoresTheCommandAndSaysSoOnceItIsWritten)
     Control(learn, kIdRememberButton).Click();
 
     EXPECT_FALSE(learn.IsShown());
-    EXPECT_EQ(terminal->m_pLearnWnd, nullptr);
-    EXPECT_EQ(terminal->m_strLearnPhrase, L"фото");
-    EXPECT_EQ(terminal->m_strLearnAction, L"mspaint");
     EXPECT_EQ(terminal->PromptText(), L"открыть фото") << "Enter repeats the command that was not known";
     EXPECT_TRUE(Terminal(kIdPrompt).HasFocus());
 
@@ -380,7 +386,7 @@ TEST_F(MalvoryViewTest, RememberStoresTheCommandAndSaysSoOnceItIsWritten)
     EXPECT_EQ(LearnWindow(), nullptr);
 }
 
-TEST_F(MalvoryViewTest, ALongPhraseOfferedToLearnIsCutToWhatTheFieldHolds)
+TEST_F(TerminalWindowTest, ALongPhraseOfferedToLearnIsCutToWhatTheFieldHolds)
 {
     OpenTerminal();
     terminal->OfferToLearn(std::wstring(200000, L'б'));
@@ -390,7 +396,7 @@ TEST_F(MalvoryViewTest, ALongPhraseOfferedToLearnIsCutToWhatTheFieldHolds)
     EXPECT_EQ(Control(*LearnWindow(), kIdLearnPhrase).Text(), std::wstring(kMaxPhraseLength, L'в'));
 }
 
-TEST_F(MalvoryViewTest, AnUnwritableBaseIsReportedAndNothingIsLearned)
+TEST_F(TerminalWindowTest, AnUnwritableBaseIsReportedAndNothingIsLearned)
 {
     // No configuration folder: the learned-commands file cannot be written.
     OpenTerminal();
@@ -426,7 +432,7 @@ const RefusalCase kRefusalCases[] = {
      L"Эта фраза уже задана в настройках: новую команду для неё не сохранить"},
 };
 
-TEST_F(MalvoryViewTest, RememberKeepsTheWindowOpenForWhatCannotBeStored)
+TEST_F(TerminalWindowTest, RememberKeepsTheWindowOpenForWhatCannotBeStored)
 {
     UseConfigFolder();
     // As a load of the configuration leaves it: the first definition of a phrase wins.
@@ -448,11 +454,10 @@ TEST_F(MalvoryViewTest, RememberKeepsTheWindowOpenForWhatCannotBeStored)
         Control(learn, kIdLearnClose).Click();
         NullEventLoop::RunPostedTasks();
         ASSERT_EQ(LearnWindow(), nullptr);
-        EXPECT_EQ(terminal->m_pLearnWnd, nullptr);
     }
 }
 
-TEST_F(MalvoryViewTest, BrowseFillsTheActionWithTheChosenFile)
+TEST_F(TerminalWindowTest, BrowseFillsTheActionWithTheChosenFile)
 {
     OpenTerminal();
     terminal->OfferToLearn(L"фото");
@@ -470,7 +475,7 @@ TEST_F(MalvoryViewTest, BrowseFillsTheActionWithTheChosenFile)
     EXPECT_EQ(Control(learn, kIdLearnAction).Text(), L"/usr/bin/gimp");
 }
 
-TEST_F(MalvoryViewTest, AFileChosenAfterTheWindowClosedIsDropped)
+TEST_F(TerminalWindowTest, AFileChosenAfterTheWindowClosedIsDropped)
 {
     OpenTerminal();
     terminal->OfferToLearn(L"фото");

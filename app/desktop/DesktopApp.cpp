@@ -1,0 +1,75 @@
+#include "app/desktop/DesktopApp.h"
+
+#include "app/Startup.h"
+#include "app/desktop/Layout.h"
+#include "app/desktop/SplashWindow.h"
+#include "app/desktop/TerminalWindow.h"
+#include "config/SettingsStore.h"
+#include "platform/EventLoop.h"
+#include "platform/Screen.h"
+
+namespace malvory {
+
+DesktopApp::DesktopApp(SettingsStore& settings, CommandHost& host, VoiceHandler* voiceHandler)
+    : m_settings(settings), m_host(host), m_voiceHandler(voiceHandler)
+{
+}
+
+DesktopApp::~DesktopApp()
+{
+    m_splash.reset();
+    m_terminal.reset();
+}
+
+bool DesktopApp::Start()
+{
+    auto terminal = std::make_unique<TerminalWindow>(m_settings, m_host, m_voiceHandler);
+    const std::wstring title = ComposeTitle(m_settings, IsUserAdmin());
+    if (!terminal->Create(title, WindowStyle::PopUp, nullptr))
+        return false;
+    m_terminal = std::move(terminal);
+
+    const Rect workArea = GetWorkArea(m_terminal->GetWindow());
+    const int width = m_settings.windowWidth;
+    const int height = m_settings.windowHeight;
+    m_terminal->SetPlace(CentredPosition(workArea, width, height), width, height);
+
+    m_splash = std::make_unique<SplashWindow>(m_settings, [this] {
+        ShowTerminal();
+        // The splash goes at the next turn of the loop, after the code running inside it has returned.
+        EventLoop::Post([this] { m_splash.reset(); });
+    });
+    if (!m_splash->Create(title)) {
+        m_splash.reset();
+        ShowTerminal();
+        return true;
+    }
+    const int splashWidth = m_settings.splashWidth;
+    const int splashHeight = m_settings.splashHeight;
+    const Point splashAt = CentredPosition(workArea, splashWidth, splashHeight);
+    m_splash->Place(Rect::FromSize(splashAt.x, splashAt.y, splashWidth, splashHeight));
+    m_splash->BuildContents();
+    m_splash->Show();
+    m_splash->RunLoadingSequence();
+    m_splash->RedrawNow();
+    return true;
+}
+
+int DesktopApp::Run()
+{
+    return EventLoop::Run();
+}
+
+void DesktopApp::ShowTerminal()
+{
+    TerminalWindow& terminal = *m_terminal;
+    const Rect workArea = GetWorkArea(terminal.GetWindow());
+    const Point at = PlaceTerminal(m_settings.showPosition, workArea, terminal.Width(), terminal.Height(),
+                                   terminal.Position());
+    terminal.SetPlace(at, terminal.Width(), terminal.Height());
+    terminal.CreateControls();
+    terminal.Show();
+    terminal.RedrawNow();
+}
+
+} // namespace malvory

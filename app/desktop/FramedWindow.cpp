@@ -1,0 +1,164 @@
+#include "app/desktop/FramedWindow.h"
+
+#include "app/desktop/Appearance.h"
+#include "app/desktop/Images.h"
+#include "config/SettingsStore.h"
+#include "platform/Debug.h"
+#include "platform/Font.h"
+#include "platform/Hotkey.h"
+#include "platform/Painter.h"
+
+#include <string>
+
+namespace malvory {
+
+namespace {
+
+constexpr const char* kHotKeyAtom = "PressingCtrlStar";
+
+} // namespace
+
+WindowFonts WindowFonts::Create()
+{
+    return {Font::Create({L"Tahoma", 16, 400}), Font::Create({L"Tahoma", 16, 900}),
+            Font::Create({L"Tahoma", 18, 600})};
+}
+
+FramedWindow::FramedWindow(const SettingsStore& settings, const char* instance)
+    : m_settings(settings), m_instance(instance)
+{
+}
+
+FramedWindow::~FramedWindow()
+{
+    *m_alive = false;
+}
+
+Outcome FramedWindow::Create(const std::wstring& title, WindowStyle style, const FramedWindow* owner)
+{
+    WindowOptions options;
+    options.style = style;
+    options.text = title;
+    options.instance = m_instance;
+    options.parent = owner ? owner->GetWindow() : nullptr;
+    auto window = Window::Create(options, *this);
+    if (!window)
+        return window.error();
+    m_window = std::move(*window);
+    return Outcome::Ok();
+}
+
+void FramedWindow::SetPlace(Point position, int width, int height)
+{
+    m_position = position;
+    m_width = width;
+    m_height = height;
+    if (m_window)
+        m_window->SetRect(Rect::FromSize(position.x, position.y, width, height));
+}
+
+void FramedWindow::Show()
+{
+    if (!m_window)
+        return;
+    m_window->Show();
+    if (m_shown)
+        return;
+    m_shown = true;
+    m_window->SetIcon(IconImage());
+    m_hotKeyId = GlobalAtom(kHotKeyAtom);
+    // Required output, not a leftover: the program's two diagnostic lines, which tests wait for.
+    DebugTrace("m_nIDHotKeyRecord = " + std::to_string(static_cast<int>(m_hotKeyId)));
+    // Fails when another window holds the combination (the terminal, for the other windows); typing and the
+    // voice button still work.
+    (void)RegisterHotKey(*m_window, m_hotKeyId, kControl, Key::KeypadMultiply);
+}
+
+void FramedWindow::RedrawNow()
+{
+    if (m_window) {
+        m_window->Invalidate();
+        m_window->UpdateNow();
+    }
+}
+
+void FramedWindow::Close()
+{
+    if (!m_window || !*m_alive)
+        return;
+    if (m_hotKeyId)
+        UnregisterHotKey(*m_window, m_hotKeyId);
+    *m_alive = false;
+    m_window->Hide();
+    OnClosed();
+}
+
+void FramedWindow::Minimise()
+{
+    if (m_window)
+        m_window->Minimise();
+    m_minimised = true;
+}
+
+FlatButton::DragHandler FramedWindow::DragsWindow()
+{
+    return [this](DragStep step, Point screen) {
+        if (step == DragStep::Start) {
+            m_dragOffset = {screen.x - m_position.x, screen.y - m_position.y};
+            return;
+        }
+        SetPlace({screen.x - m_dragOffset.x, screen.y - m_dragOffset.y}, m_width, m_height);
+        // The window follows the pointer now, not at the loop's next turn.
+        RedrawNow();
+    };
+}
+
+void FramedWindow::OnEraseBackground(Painter& painter)
+{
+    if (!m_window)
+        return;
+    const Rect rect = m_window->GetRect();
+    const Rect client{0, 0, rect.Width(), rect.Height()};
+    painter.FillRect(client, m_settings.colour(SkinColour::AppBg));
+    painter.DrawFrame(client, m_settings.colour(SkinColour::AppBorder));
+}
+
+void FramedWindow::OnMouseDown(const MouseEvent& event)
+{
+    // Presses on the bare window and on the static texts move the window, like a caption.
+    if (event.button == MouseButton::Left && m_window)
+        m_window->BeginMoveDrag(event.screen);
+}
+
+void FramedWindow::OnMoved(Point topLeft)
+{
+    if (!m_minimised)
+        m_position = topLeft;
+}
+
+void FramedWindow::OnRestored()
+{
+    m_minimised = false;
+    // A restored window is repainted at once.
+    RedrawNow();
+}
+
+void FramedWindow::OnCloseRequest()
+{
+    Close();
+}
+
+void FramedWindow::OnHotKey(unsigned id)
+{
+    // Required output, not a leftover (the second diagnostic line).
+    DebugTrace("CAltTabDlg::OnHotKey");
+    if (id == m_hotKeyId)
+        OnVoiceHotKey();
+}
+
+ControlColours FramedWindow::ColoursFor(int id, ControlState state)
+{
+    return ViewControlColours(id, state, m_settings);
+}
+
+} // namespace malvory

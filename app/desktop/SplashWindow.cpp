@@ -1,0 +1,202 @@
+#include "app/desktop/SplashWindow.h"
+
+#include "app/desktop/Appearance.h"
+#include "app/desktop/ControlIds.h"
+#include "app/desktop/Layout.h"
+#include "app/desktop/SplashPicture.h"
+#include "config/Reload.h"
+#include "config/Settings.h"
+#include "config/SettingsStore.h"
+#include "platform/Debug.h"
+#include "platform/Font.h"
+#include "platform/Image.h"
+#include "platform/Painter.h"
+#include "platform/Process.h"
+
+#include <ctime>
+#include <utility>
+
+namespace malvory {
+
+namespace {
+
+constexpr std::wstring_view kLoadingText = L"Loading ...";
+constexpr std::wstring_view kInitialisingText = L"Инициализация ...";
+constexpr auto kTimerAfterLoad = std::chrono::milliseconds(500);
+constexpr auto kTimerAfterFailure = std::chrono::milliseconds(1000);
+// The strip grows by the second; four looks a second keep it current without busy work.
+constexpr auto kProgressPace = std::chrono::milliseconds(250);
+
+// The picture the executable carries where it carries one (on Windows); drawn here where it does not.
+OwnedImage LoadSplashPicture()
+{
+    if (auto carried = CarriedSplashPicture())
+        return std::move(*carried);
+    return {kSplashPictureWidth, kSplashPictureHeight, DrawSplashPicture()};
+}
+
+std::int64_t Now()
+{
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+// A control the window system refuses stays absent; the splash still hands over.
+void Report(const Outcome& created, int id)
+{
+    if (!created)
+        DebugTrace("malvory: control " + std::to_string(id) + " could not be created");
+}
+
+} // namespace
+
+SplashWindow::SplashWindow(SettingsStore& settings, std::function<void()> onFinished)
+    : m_settings(settings), m_onFinished(std::move(onFinished))
+{
+}
+
+SplashWindow::~SplashWindow()
+{
+    *m_alive = false;
+    if (m_handOverTimer)
+        EventLoop::StopTimer(m_handOverTimer);
+    if (m_progressTimer)
+        EventLoop::StopTimer(m_progressTimer);
+    if (!m_picture.pixels.empty())
+        ForgetImage(m_picture.View());
+}
+
+Outcome SplashWindow::Create(const std::wstring& title)
+{
+    WindowOptions options;
+    options.style = WindowStyle::PopUp;
+    options.text = title;
+    options.instance = "splash";
+    auto window = Window::Create(options, *this);
+    if (!window)
+        return window.error();
+    m_window = std::move(*window);
+    return Outcome::Ok();
+}
+
+void SplashWindow::Place(Rect rect)
+{
+    m_window->SetRect(rect);
+}
+
+void SplashWindow::Show()
+{
+    m_window->Show();
+}
+
+void SplashWindow::RedrawNow()
+{
+    m_window->Invalidate();
+    m_window->UpdateNow();
+}
+
+void SplashWindow::BuildContents()
+{
+    m_messageFont = Font::Create({L"Tahoma", 20, 400});
+    m_closeFont = Font::Create({L"Tahoma", 18, 900});
+    m_versionFont = Font::Create({L"Tahoma", 16, 400});
+    const SplashPlaces places = SplashLayout(m_settings.splashWidth, m_settings.splashHeight);
+    Window& parent = *m_window;
+    // The close button exists for command 205 but is never shown, so it cannot be clicked.
+    Report(m_closeButton.Create(parent, *this, kIdSplashClose, L"X", places.close, false), kIdSplashClose);
+    m_closeButton.SetEnabled(false);
+    m_closeButton.SetFont(m_closeFont);
+    Report(m_message.Create(parent, *this, kIdSplashMessage, std::wstring(kLoadingText), places.message,
+                            kTextSingleLine | kTextVCentre),
+           kIdSplashMessage);
+    m_message.SetFont(m_messageFont);
+    Report(m_version.Create(parent, *this, kIdSplashVersion, m_settings.versionString, places.version,
+                            kTextSingleLine | kTextVCentre),
+           kIdSplashVersion);
+    m_version.SetFont(m_versionFont);
+    Report(m_strip.Create(parent, *this, kIdProgressStrip, L"", places.strip, kTextWordBreak),
+           kIdProgressStrip);
+}
+
+void SplashWindow::SetMessage(std::wstring_view text)
+{
+    m_message.SetText(std::wstring(text));
+    // Each loading step shows at once: the load that follows holds the loop.
+    RedrawNow();
+}
+
+void SplashWindow::RunLoadingSequence()
+{
+    // The configuration files were located when the settings were prepared.
+    SetMessage(kReadingSettingsText);
+    const bool loaded = LoadConfiguration(m_settings);
+    // The load's file text and lines are gone; their pages need not stay with the process.
+    ReturnFreedMemory();
+    const auto handOver = [this] { FinishLoading(); };
+    if (loaded) {
+        m_startTime = Now();
+        MoveProgressStrip();
+        m_progressTimer = EventLoop::StartTimer(kProgressPace, [this] { MoveProgressStrip(); });
+        SetMessage(kInitialisingText);
+        m_handOverTimer = EventLoop::StartTimer(kTimerAfterLoad, handOver);
+    } else {
+        SetMessage(kSettingsNotFoundText);
+        m_handOverTimer = EventLoop::StartTimer(kTimerAfterFailure, handOver);
+    }
+}
+
+void SplashWindow::MoveProgressStrip()
+{
+    const Rect strip = ProgressStripRect(Now(), m_startTime);
+    if (!m_loading || strip == m_stripShown)
+        return;
+    m_stripShown = strip;
+    if (Window* window = m_strip.GetWindow()) {
+        window->SetRect(strip);
+        window->Invalidate();
+    }
+    m_window->Invalidate();
+}
+
+void SplashWindow::FinishLoading()
+{
+    if (!m_loading)
+        return;
+    m_loading = false;
+    for (EventLoop::TimerId* timer : {&m_handOverTimer, &m_progressTimer}) {
+        if (*timer)
+            EventLoop::StopTimer(*timer);
+        *timer = 0;
+    }
+    m_onFinished();
+    m_window->Hide();
+}
+
+void SplashWindow::OnEraseBackground(Painter& painter)
+{
+    if (m_settings.splashImage) {
+        // Made at the first paint and gone with the splash: the picture costs memory only while it is shown.
+        if (m_picture.pixels.empty())
+            m_picture = LoadSplashPicture();
+        painter.DrawImage(m_picture.View(), {0, 0});
+    } else
+        painter.FillRect({0, 0, m_settings.splashWidth, m_settings.splashHeight},
+                         m_settings.colour(SkinColour::SplashBg));
+}
+
+void SplashWindow::OnCommand(int id)
+{
+    // The command that finishes runs at the loop's next turn, outside the button that sent it.
+    if (id == kIdSplashClose)
+        EventLoop::Post([this, alive = std::weak_ptr<bool>(m_alive)] {
+            auto still = alive.lock();
+            if (still && *still)
+                FinishLoading();
+        });
+}
+
+ControlColours SplashWindow::ColoursFor(int id, ControlState state)
+{
+    return SplashControlColours(id, state, m_settings);
+}
+
+} // namespace malvory

@@ -1,0 +1,227 @@
+#include "app/desktop/TerminalWindow.h"
+
+#include "app/desktop/ControlIds.h"
+#include "app/desktop/Layout.h"
+#include "app/desktop/LearningWindow.h"
+#include "app/desktop/SettingsWindow.h"
+#include "config/LearnBase.h"
+#include "config/SettingsStore.h"
+#include "platform/Debug.h"
+#include "platform/EventLoop.h"
+#include "platform/Painter.h"
+#include "platform/Screen.h"
+
+#include <string>
+
+namespace malvory {
+
+namespace {
+
+constexpr std::wstring_view kAuxiliaryTitle = L"Анализ команды";
+
+// A control the window system refuses stays absent; the rest of the terminal still works.
+void Report(const Outcome& created, int id)
+{
+    if (!created)
+        DebugTrace("malvory: control " + std::to_string(id) + " could not be created");
+}
+
+} // namespace
+
+TerminalWindow::TerminalWindow(SettingsStore& settings, CommandHost& host, VoiceHandler* voiceHandler)
+    : FramedWindow(settings, "terminal"), m_settings(settings), m_host(host), m_voiceHandler(voiceHandler),
+      m_prompt(settings, host)
+{
+}
+
+TerminalWindow::~TerminalWindow()
+{
+    // The auxiliary windows go first, while the terminal still exists.
+    m_learning.reset();
+    m_settingsWindows.clear();
+    m_closing.clear();
+}
+
+void TerminalWindow::CreateControls()
+{
+    Window* window = GetWindow();
+    if (!window)
+        return;
+    m_fonts = WindowFonts::Create();
+    Window& parent = *window;
+    const TerminalPlaces places = TerminalLayout(Width(), Height());
+    Report(m_close.Create(parent, *this, kIdCloseButton, L"X", places.close), kIdCloseButton);
+    Report(m_minimise.Create(parent, *this, kIdMinimiseButton, L"_", places.minimise), kIdMinimiseButton);
+    Report(m_settingsButton.Create(parent, *this, kIdSettingsButton, L"Настройки", places.settings),
+           kIdSettingsButton);
+    Report(m_title.Create(parent, *this, kIdTitleButton, window->Text(), places.title), kIdTitleButton);
+    Report(m_record.Create(parent, *this, kIdRecordButton, L"R", places.record), kIdRecordButton);
+    m_minimise.SetFont(m_fonts.heavy);
+    m_close.SetFont(m_fonts.heavy);
+    m_settingsButton.SetFont(m_fonts.normal);
+    m_title.SetFont(m_fonts.normal);
+    m_title.SetDragHandler(DragsWindow());
+    m_record.SetFont(m_fonts.normal);
+    Report(m_marker.Create(parent, *this, kIdPromptMarker, L"#", places.marker, kTextWordBreak),
+           kIdPromptMarker);
+    m_marker.SetFont(m_fonts.prompt);
+    Report(m_response.Create(parent, *this, kIdResponseLine, L"", places.response, kTextWordBreak),
+           kIdResponseLine);
+    m_response.SetFont(m_fonts.normal);
+    Report(m_prompt.Create(parent, *this, kIdPrompt, L"", places.prompt), kIdPrompt);
+    m_prompt.SetFont(m_fonts.prompt);
+    if (m_prompt.GetWindow())
+        m_prompt.GetWindow()->SetFocus();
+}
+
+void TerminalWindow::ShowResponse(const std::wstring& text)
+{
+    m_response.SetText(text);
+    // Every reply repaints the whole terminal at once, before the command that made it goes on.
+    RedrawNow();
+}
+
+void TerminalWindow::ClearPrompt()
+{
+    m_prompt.SetText(L"");
+}
+
+void TerminalWindow::FocusPrompt()
+{
+    if (Window* window = m_prompt.GetWindow()) {
+        // The prompt shows its new state before a recognised command's program takes the screen.
+        window->Invalidate();
+        window->UpdateNow();
+        window->SetFocus();
+    }
+}
+
+void TerminalWindow::PlaceAuxiliary(FramedWindow& window) const
+{
+    const Point position = AuxiliaryWindowPosition(GetWorkArea(GetWindow()), Width(), Position().y);
+    window.SetPlace(position, Width(), Height());
+}
+
+void TerminalWindow::Forget(const FramedWindow* window)
+{
+    // Out of the open windows now, so that the next phrase opens a new learning window; deleted at the loop's
+    // next turn, since the command that closed it still runs inside it.
+    if (m_learning.get() == window)
+        m_closing.push_back(std::move(m_learning));
+    for (auto& open : m_settingsWindows)
+        if (open.get() == window)
+            m_closing.push_back(std::move(open));
+    std::erase(m_settingsWindows, nullptr);
+    EventLoop::Post([this, alive = Alive()] {
+        auto still = alive.lock();
+        if (still && *still)
+            m_closing.clear();
+    });
+}
+
+void TerminalWindow::OpenSettingsWindow()
+{
+    auto window =
+        std::make_unique<SettingsWindow>(m_settings, [this](FramedWindow& closed) { Forget(&closed); });
+    if (!window->Create(std::wstring(kAuxiliaryTitle), WindowStyle::Captioned, this))
+        return;
+    PlaceAuxiliary(*window);
+    window->Show();
+    // Opened windows show at once.
+    window->RedrawNow();
+    m_settingsWindows.push_back(std::move(window));
+}
+
+void TerminalWindow::OfferToLearn(const std::wstring& phrase)
+{
+    if (m_learning) {
+        m_learning->SetPhrase(phrase);
+        return;
+    }
+    auto window = std::make_unique<LearningWindow>(
+        m_settings,
+        [this](const std::wstring& learned, const std::wstring& action) { Learn(learned, action); },
+        [this](FramedWindow& closed) { Forget(&closed); });
+    if (!window->Create(std::wstring(kAuxiliaryTitle), WindowStyle::PopUp, this))
+        return;
+    PlaceAuxiliary(*window);
+    window->CreateControls(phrase);
+    window->Show();
+    window->RedrawNow();
+    m_learning = std::move(window);
+}
+
+void TerminalWindow::Learn(const std::wstring& phrase, const std::wstring& action)
+{
+    // The writer answers on its own thread; the reply waits for it, so that success is never claimed early.
+    AppendLearnedCommand(m_settings, phrase, action, [this, alive = Alive()](LearnOutcome outcome) {
+        EventLoop::Post([this, alive, outcome] {
+            auto still = alive.lock();
+            if (still && *still)
+                ShowResponse(std::wstring(LearnOutcomeText(outcome)));
+        });
+    });
+    // Enter replays the command that was not known, now through the learned phrase.
+    m_prompt.SetText(m_settings.lastCommand);
+    if (Window* prompt = m_prompt.GetWindow()) {
+        prompt->UpdateNow();
+        m_prompt.MoveCaretToEnd();
+        prompt->SetFocus();
+    }
+}
+
+void TerminalWindow::OnRecord()
+{
+    if (m_voiceHandler)
+        m_voiceHandler->OnRecord(*this);
+}
+
+void TerminalWindow::ToggleRecording()
+{
+    // Before the first show the record button has no window yet, and the hotkey is not registered either.
+    if (!WasShown())
+        return;
+    m_record.Toggle();
+    OnRecord();
+    if (Window* window = GetWindow()) {
+        if (m_settings.recordStayOnTop)
+            window->Activate();
+        window->UpdateNow();
+    }
+}
+
+void TerminalWindow::BringToFront()
+{
+    Window* window = GetWindow();
+    if (!WasShown() || !window)
+        return;
+    window->Activate();
+    window->UpdateNow();
+}
+
+void TerminalWindow::OnClosed()
+{
+    EventLoop::Quit(0);
+}
+
+void TerminalWindow::OnCommand(int id)
+{
+    switch (id) {
+    case kIdSettingsButton:
+        OpenSettingsWindow();
+        break;
+    case kIdCloseButton:
+        Close();
+        break;
+    case kIdMinimiseButton:
+        Minimise();
+        break;
+    case kIdRecordButton:
+        OnRecord();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace malvory
