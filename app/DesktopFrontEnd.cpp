@@ -1,9 +1,9 @@
 #include "app/DesktopFrontEnd.h"
 
+#include "app/Startup.h"
 #include "app/console/ConsoleFrontEnd.h"
 #include "app/desktop/DesktopApp.h"
 #include "app/desktop/TerminalWindow.h"
-#include "app/Startup.h"
 #include "app/desktop/VoiceInput.h"
 #include "common/CommandHost.h"
 #include "common/Text.h"

@@ -13,11 +13,10 @@ void BuildVersionString(SettingsStore& settings)
 {
     settings.version = {0, 0, 0, 0};
     settings.modulePath = ExecutablePath();
-    settings.version = {MALVORY_VERSION_MAJOR, MALVORY_VERSION_MINOR, MALVORY_VERSION_PATCH,
-                        MALVORY_VERSION_BUILD};
+    settings.version = {MALVORY_VERSION_MAJOR, MALVORY_VERSION_MINOR, MALVORY_VERSION_PATCH, MALVORY_VERSION_BUILD};
     const auto& v = settings.version;
-    settings.versionString = std::to_wstring(v[0]) + L"." + std::to_wstring(v[1]) + L"." +
-                             std::to_wstring(v[2]) + L" build " + std::to_wstring(v[3]);
+    settings.versionString = std::to_wstring(v[0]) + L"." + std::to_wstring(v[1]) + L"." + std::to_wstring(v[2]) +
+                             L" build " + std::to_wstring(v[3]);
 }
 
 bool IsUserAdmin()

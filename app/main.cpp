@@ -1,7 +1,7 @@
-#include "app/console/ConsoleFrontEnd.h"
 #include "app/DesktopFrontEnd.h"
 #include "app/Startup.h"
 #include "app/Version.h"
+#include "app/console/ConsoleFrontEnd.h"
 #include "platform/InstanceChannel.h"
 
 #include <cstdio>
@@ -12,18 +12,17 @@ namespace {
 
 void PrintUsage()
 {
-    std::puts(
-        "Usage: malvory [--console | --record | --show] [--help] [--version]\n"
-        "\n"
-        "A desktop command assistant. Without options it opens its window.\n"
-        "  --console   read commands from standard input, one per line, and print every reply\n"
-        "  --record    start a voice command in the running window, or stop and run it (as Ctrl+KP*)\n"
-        "  --show      bring the running window to the front\n"
-        "  --help      show this text\n"
-        "  --version   show the version\n"
-        "\n"
-        "The configuration is read from conf/xConfig.xcfg beside the executable, or, when there is no\n"
-        "conf/ folder there (an installed program), from $XDG_CONFIG_HOME/malvory/ (~/.config/malvory/).");
+    std::puts("Usage: malvory [--console | --record | --show] [--help] [--version]\n"
+              "\n"
+              "A desktop command assistant. Without options it opens its window.\n"
+              "  --console   read commands from standard input, one per line, and print every reply\n"
+              "  --record    start a voice command in the running window, or stop and run it (as Ctrl+KP*)\n"
+              "  --show      bring the running window to the front\n"
+              "  --help      show this text\n"
+              "  --version   show the version\n"
+              "\n"
+              "The configuration is read from conf/xConfig.xcfg beside the executable, or, when there is no\n"
+              "conf/ folder there (an installed program), from $XDG_CONFIG_HOME/malvory/ (~/.config/malvory/).");
 }
 
 // --record and --show: hand the message to the instance of this user that runs, if any. A portable copy runs

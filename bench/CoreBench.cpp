@@ -13,12 +13,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
@@ -39,8 +39,7 @@ struct ConfigFolder {
             std::ofstream(root / "conf" / name, std::ios::binary) << content;
             files.push_back(root / "conf" / name);
         };
-        std::string main =
-            "# benchmark configuration\n@include( skin.xcfg );\n@include( more.xcfg );\n(RUN {\n";
+        std::string main = "# benchmark configuration\n@include( skin.xcfg );\n@include( more.xcfg );\n(RUN {\n";
         for (int i = 0; i < 4000; ++i) {
             main += "[программа" + std::to_string(i) + "|app" + std::to_string(i) + "] = /usr/bin/app" +
                     std::to_string(i) + " --flag; # note\n";
@@ -50,8 +49,8 @@ struct ConfigFolder {
         main += "})\n";
         std::string more = "(SEARCH {\n";
         for (int i = 0; i < 1000; ++i)
-            more += "[engine" + std::to_string(i) + "] = https://e" + std::to_string(i) +
-                    ".example/?q=%search_word%;\n";
+            more +=
+                "[engine" + std::to_string(i) + "] = https://e" + std::to_string(i) + ".example/?q=%search_word%;\n";
         more += "})\n";
         for (int i = 0; i < 2000; ++i)
             more += "[STOP_остановка" + std::to_string(i) + "] = pkill -x app" + std::to_string(i) + ";\n";
@@ -61,8 +60,7 @@ struct ConfigFolder {
         skin += "})\n";
         std::string learned;
         for (int i = 0; i < 2000; ++i)
-            learned +=
-                "\n[run_выученная" + std::to_string(i) + "] = /usr/bin/learned" + std::to_string(i) + ";";
+            learned += "\n[run_выученная" + std::to_string(i) + "] = /usr/bin/learned" + std::to_string(i) + ";";
         write("xConfig.xcfg", main);
         write("more.xcfg", more);
         write("skin.xcfg", skin);

@@ -27,8 +27,8 @@
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
 #include <errno.h>
@@ -338,8 +338,7 @@ int main(int argc, char** argv)
     }
     double lastAll;
     double last = Settle(settleMs, first, &lastAll);
-    printf("mapped %.2f\nfirst %.2f\nlast %.2f\nlast_all %.2f\n", mapped - t0, first - t0, last - t0,
-           lastAll - t0);
+    printf("mapped %.2f\nfirst %.2f\nlast %.2f\nlast_all %.2f\n", mapped - t0, first - t0, last - t0, lastAll - t0);
     fflush(stdout);
 
     if (!startupOnly) {

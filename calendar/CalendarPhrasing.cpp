@@ -142,20 +142,39 @@ std::wstring ExpandConversions(std::wstring_view format, const std::tm& fields)
         if (position + 1 < format.size()) {
             bool expanded = true;
             switch (format[position + 1]) {
-            case L'Y': result += YearText(fields); break;
-            case L'm': result += Padded(fields.tm_mon + 1, 2); break;
-            case L'd': result += Padded(fields.tm_mday, 2); break;
-            case L'H': result += Padded(fields.tm_hour, 2); break;
-            case L'M': result += Padded(fields.tm_min, 2); break;
-            case L'S': result += Padded(fields.tm_sec, 2); break;
-            case L'X':
-                result += Padded(fields.tm_hour, 2) + L":" + Padded(fields.tm_min, 2) + L":" +
-                          Padded(fields.tm_sec, 2);
+            case L'Y':
+                result += YearText(fields);
                 break;
-            case L'A': result += EnglishWeekday(fields); break;
-            case L'B': result += EnglishMonth(fields); break;
-            case L'%': result.push_back(L'%'); break;
-            default: expanded = false; break;
+            case L'm':
+                result += Padded(fields.tm_mon + 1, 2);
+                break;
+            case L'd':
+                result += Padded(fields.tm_mday, 2);
+                break;
+            case L'H':
+                result += Padded(fields.tm_hour, 2);
+                break;
+            case L'M':
+                result += Padded(fields.tm_min, 2);
+                break;
+            case L'S':
+                result += Padded(fields.tm_sec, 2);
+                break;
+            case L'X':
+                result += Padded(fields.tm_hour, 2) + L":" + Padded(fields.tm_min, 2) + L":" + Padded(fields.tm_sec, 2);
+                break;
+            case L'A':
+                result += EnglishWeekday(fields);
+                break;
+            case L'B':
+                result += EnglishMonth(fields);
+                break;
+            case L'%':
+                result.push_back(L'%');
+                break;
+            default:
+                expanded = false;
+                break;
             }
             if (expanded) {
                 position += 2;
@@ -236,11 +255,13 @@ std::wstring ComposeCalendarAnswer(int kind, const std::wstring& format, std::ti
     case 2: // Today
         return ToLocalTime(now, fields) ? L"Сегодня " + ComposeDate(fields) : std::wstring();
     case 3: // Tomorrow: exactly one day of clock time later
-        if (now > std::numeric_limits<std::time_t>::max() - kSecondsPerDay || !ToLocalTime(now + kSecondsPerDay, fields))
+        if (now > std::numeric_limits<std::time_t>::max() - kSecondsPerDay ||
+            !ToLocalTime(now + kSecondsPerDay, fields))
             return {};
         return L"Завтра будет " + ComposeDate(fields);
     case 4: // Yesterday: exactly one day of clock time earlier
-        if (now < std::numeric_limits<std::time_t>::min() + kSecondsPerDay || !ToLocalTime(now - kSecondsPerDay, fields))
+        if (now < std::numeric_limits<std::time_t>::min() + kSecondsPerDay ||
+            !ToLocalTime(now - kSecondsPerDay, fields))
             return {};
         return YesterdayPrefix(RussianWeekday(EnglishWeekday(fields))) + ComposeDate(fields);
     case 5: // DaysInMonth

@@ -14,9 +14,9 @@ class FoldingTraits : public boost::regex_traits<wchar_t> {
 public:
     wchar_t translate_nocase(wchar_t character) const
     {
-        if (character >= 0x0410 && character <= 0x042F)  // А-Я
+        if (character >= 0x0410 && character <= 0x042F) // А-Я
             return static_cast<wchar_t>(character + 0x20);
-        if (character >= 0x0400 && character <= 0x040F)  // Ѐ-Џ, Ё among them
+        if (character >= 0x0400 && character <= 0x040F) // Ѐ-Џ, Ё among them
             return static_cast<wchar_t>(character + 0x50);
         return static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(character)));
     }

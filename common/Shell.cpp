@@ -4,8 +4,7 @@
 
 namespace malvory {
 
-int Shell::OpenWithInsertion(const std::wstring& text, const std::wstring& placeholder,
-                             const std::wstring& insertion)
+int Shell::OpenWithInsertion(const std::wstring& text, const std::wstring& placeholder, const std::wstring& insertion)
 {
     return Open(ReplaceAll(text, placeholder, insertion), L"");
 }

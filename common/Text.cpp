@@ -16,8 +16,17 @@ bool IsWhiteSpace(wchar_t character)
 {
     // Fixed here rather than asked of iswspace(), whose answer depends on the user's locale.
     switch (character) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
-    case 0x1680: case 0x2028: case 0x2029: case 0x205F: case 0x3000:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x205F:
+    case 0x3000:
         return true;
     default:
         return (character >= 0x2000 && character <= 0x2006) || (character >= 0x2008 && character <= 0x200A);

@@ -68,10 +68,7 @@ std::string EncodeFileName(std::wstring_view name);
 // Orders by UTF-16 code units, the order of every alias table. Inline: maps call it on every step.
 struct Utf16Less {
     using is_transparent = void;
-    bool operator()(std::wstring_view left, std::wstring_view right) const
-    {
-        return Utf16CodeUnitsLess(left, right);
-    }
+    bool operator()(std::wstring_view left, std::wstring_view right) const { return Utf16CodeUnitsLess(left, right); }
 };
 
 } // namespace malvory

@@ -22,16 +22,14 @@ constexpr bool IsLowSurrogate(char32_t unit)
 }
 
 // Whether a pair starts at `index`: a high surrogate followed by a low one.
-template <typename Char>
-bool IsSurrogatePairAt(std::basic_string_view<Char> text, size_t index)
+template <typename Char> bool IsSurrogatePairAt(std::basic_string_view<Char> text, size_t index)
 {
     return index + 1 < text.size() && IsHighSurrogate(static_cast<char32_t>(text[index])) &&
            IsLowSurrogate(static_cast<char32_t>(text[index + 1]));
 }
 
 // The index after the character that starts at `index`; the size at or past the end.
-template <typename Char>
-size_t NextCharacter(std::basic_string_view<Char> text, size_t index)
+template <typename Char> size_t NextCharacter(std::basic_string_view<Char> text, size_t index)
 {
     if (index >= text.size())
         return text.size();
@@ -39,8 +37,7 @@ size_t NextCharacter(std::basic_string_view<Char> text, size_t index)
 }
 
 // The index of the character that ends at `index`; 0 at the start.
-template <typename Char>
-size_t PreviousCharacter(std::basic_string_view<Char> text, size_t index)
+template <typename Char> size_t PreviousCharacter(std::basic_string_view<Char> text, size_t index)
 {
     if (index > text.size())
         index = text.size();
@@ -50,8 +47,7 @@ size_t PreviousCharacter(std::basic_string_view<Char> text, size_t index)
 }
 
 // `index` (at most the size), moved back to the start of a pair that it would cut.
-template <typename Char>
-size_t CharacterStart(std::basic_string_view<Char> text, size_t index)
+template <typename Char> size_t CharacterStart(std::basic_string_view<Char> text, size_t index)
 {
     if (index >= text.size())
         return text.size();
@@ -131,8 +127,7 @@ enum class EscapedBytes {
 
 // Unpaired surrogates and values above U+10FFFF become U+FFFD. Pairs are read as pairs where units are
 // 16 bits; 32-bit units hold whole characters, so a surrogate there is always unpaired.
-template <typename Char>
-std::string EncodeUtf8Units(std::basic_string_view<Char> text, EscapedBytes escaped)
+template <typename Char> std::string EncodeUtf8Units(std::basic_string_view<Char> text, EscapedBytes escaped)
 {
     std::string bytes;
     bytes.reserve(text.size() * 2);
@@ -168,8 +163,7 @@ std::string EncodeUtf8Units(std::basic_string_view<Char> text, EscapedBytes esca
 
 // Orders as UTF-16 code units do. With 32-bit units a character above U+FFFF is one unit, which UTF-16 would
 // write as a pair (0xD800-0xDFFF), before U+E000-U+FFFF; with 16-bit units the pair is already there.
-template <typename Char>
-bool Utf16CodeUnitsLess(std::basic_string_view<Char> left, std::basic_string_view<Char> right)
+template <typename Char> bool Utf16CodeUnitsLess(std::basic_string_view<Char> left, std::basic_string_view<Char> right)
 {
     auto weight = [](Char unit) {
         const auto value = static_cast<char32_t>(unit);

@@ -262,8 +262,7 @@ size_t AliasTable::Size() const
     return m_storage.entries.size();
 }
 
-void AliasTable::VisitPrefix(std::wstring_view prefix,
-                             const std::function<bool(std::wstring_view)>& visit) const
+void AliasTable::VisitPrefix(std::wstring_view prefix, const std::function<bool(std::wstring_view)>& visit) const
 {
     std::lock_guard lock(m_mutex);
     // Keys that begin with the prefix form one contiguous range starting at its lower bound.

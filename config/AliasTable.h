@@ -89,10 +89,7 @@ public:
 
 private:
     std::vector<Entry>::const_iterator LowerBound(std::wstring_view phrase) const;
-    std::wstring_view Key(const Entry& entry) const
-    {
-        return {m_storage.text.data() + entry.key, entry.keyLength};
-    }
+    std::wstring_view Key(const Entry& entry) const { return {m_storage.text.data() + entry.key, entry.keyLength}; }
     std::wstring_view Target(const Entry& entry) const
     {
         return {m_storage.text.data() + entry.target, entry.targetLength};

@@ -223,8 +223,7 @@ namespace {
 
 // The line without its comments: a view into `text` unless an inline or block comment is cut out of its
 // middle, in which case the result is kept in `owned`.
-std::wstring_view StripCommentsView(std::wstring_view text, bool& commentOpen,
-                                    std::deque<std::wstring>& owned)
+std::wstring_view StripCommentsView(std::wstring_view text, bool& commentOpen, std::deque<std::wstring>& owned)
 {
     std::wstring_view line = TrimView(text);
     if (line.empty() || line.front() == L'#')
@@ -232,8 +231,7 @@ std::wstring_view StripCommentsView(std::wstring_view text, bool& commentOpen,
     const size_t hash = line.find(L'#');
     // "*" is rare in a line and "/" common in paths, so the opening marker is sought by its star.
     size_t slashStar = std::wstring_view::npos;
-    for (size_t star = line.find(L'*', 1); star != std::wstring_view::npos;
-         star = line.find(L'*', star + 1)) {
+    for (size_t star = line.find(L'*', 1); star != std::wstring_view::npos; star = line.find(L'*', star + 1)) {
         if (line[star - 1] == L'/') {
             slashStar = star - 1;
             break;
@@ -264,11 +262,10 @@ struct ReadingGuard {
     ~ReadingGuard() { stack.pop_back(); }
 };
 
-void ReadInto(SettingsStore& settings, std::string_view bytes, const FileSource& files,
-              const std::wstring& path, ConfigLineSink& output);
+void ReadInto(SettingsStore& settings, std::string_view bytes, const FileSource& files, const std::wstring& path,
+              ConfigLineSink& output);
 
-void AppendInclude(SettingsStore& settings, std::wstring_view line, const FileSource& files,
-                   ConfigLineSink& output)
+void AppendInclude(SettingsStore& settings, std::wstring_view line, const FileSource& files, ConfigLineSink& output)
 {
     // The learned base holds text from users and from the recognition service; it includes nothing.
     if (settings.readingLearnBase)
@@ -346,8 +343,8 @@ void ExpandInto(SettingsStore& settings, const std::vector<std::wstring_view>& l
     }
 }
 
-void ReadInto(SettingsStore& settings, std::string_view bytes, const FileSource& files,
-              const std::wstring& path, ConfigLineSink& output)
+void ReadInto(SettingsStore& settings, std::string_view bytes, const FileSource& files, const std::wstring& path,
+              ConfigLineSink& output)
 {
     // Editors that add a byte-order mark would otherwise spoil the first line.
     if (bytes.starts_with("\xEF\xBB\xBF"))
@@ -409,8 +406,8 @@ void ReadConfigLinesInto(SettingsStore& settings, std::string_view bytes, const 
     ReadInto(settings, bytes, files, path, output);
 }
 
-std::vector<std::wstring> ReadConfigFile(SettingsStore& settings, std::string_view bytes,
-                                         const FileSource& files, const std::wstring& path)
+std::vector<std::wstring> ReadConfigFile(SettingsStore& settings, std::string_view bytes, const FileSource& files,
+                                         const std::wstring& path)
 {
     LineCollector output;
     ReadInto(settings, bytes, files, path, output);

@@ -10,8 +10,8 @@
 
 namespace malvory {
 
-std::optional<std::wstring> ReloadConfiguration(SettingsStore& settings, CommandHost& host,
-                                                const std::wstring& line, const FileSource& files)
+std::optional<std::wstring> ReloadConfiguration(SettingsStore& settings, CommandHost& host, const std::wstring& line,
+                                                const FileSource& files)
 {
     static CachedPattern pattern;
     if (!pattern.MatchWhole(settings.reloadPattern, line))
@@ -22,8 +22,7 @@ std::optional<std::wstring> ReloadConfiguration(SettingsStore& settings, Command
     ReturnFreedMemory();
     if (!loaded)
         return std::wstring(kSettingsNotFoundText);
-    return FillPlaceholder(kReloadedText,
-                           ComposeCalendarAnswer(static_cast<int>(CalendarQuestionKind::Time), L""));
+    return FillPlaceholder(kReloadedText, ComposeCalendarAnswer(static_cast<int>(CalendarQuestionKind::Time), L""));
 }
 
 } // namespace malvory

@@ -36,9 +36,8 @@ namespace {
 template <typename Each> void ExpandNameArguments(std::wstring_view name, Each each)
 {
     // Without a "(" after the first character there are no arguments.
-    auto split = name.size() >= 2 && name.find(L'(', 1) != std::wstring_view::npos
-                     ? SplitNameAndArguments(name)
-                     : std::nullopt;
+    auto split =
+        name.size() >= 2 && name.find(L'(', 1) != std::wstring_view::npos ? SplitNameAndArguments(name) : std::nullopt;
     if (split && !split->head.empty() && !split->arguments.empty()) {
         for (const auto& argument : Split(split->arguments, L'!'))
             each(split->head + L" " + argument);
@@ -225,8 +224,8 @@ void AddAliases(AliasTable::Builder& table, std::wstring_view names, std::wstrin
 }
 
 // `folded` is the caller's buffer, reused from entry to entry.
-bool ApplyAliasEntry(SettingsStore& settings, LoadedTables& tables, const std::wstring& key,
-                     std::wstring_view value, std::wstring& folded)
+bool ApplyAliasEntry(SettingsStore& settings, LoadedTables& tables, const std::wstring& key, std::wstring_view value,
+                     std::wstring& folded)
 {
     if (!StartsWithIgnoringCase(key, L"RUN_") && !StartsWithIgnoringCase(key, L"SEARCH_") &&
         !StartsWithIgnoringCase(key, L"STOP_"))

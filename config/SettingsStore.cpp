@@ -32,14 +32,12 @@ const std::array<std::wstring_view, kSkinColourCount> kSkinColourKeys = {
 };
 
 const std::array<Colour, kSkinColourCount> kSkinColourDefaults = {
-    Colour{45, 45, 48},   Colour{0, 122, 204},   Colour{0, 122, 204},   Colour{131, 176, 229},
-    Colour{45, 45, 48},   Colour{0, 122, 204},   Colour{45, 45, 48},    Colour{0, 122, 204},
-    Colour{0, 122, 204},  Colour{0, 122, 204},   Colour{245, 245, 245},
-    Colour{10, 132, 214}, Colour{10, 132, 214},  Colour{255, 255, 255},
-    Colour{0, 112, 194},  Colour{0, 112, 194},   Colour{235, 235, 235},
-    Colour{15, 157, 88},  Colour{15, 157, 88},   Colour{47, 47, 49},
-    Colour{25, 167, 98},  Colour{25, 167, 98},   Colour{57, 57, 59},
-    Colour{5, 147, 78},   Colour{5, 147, 78},    Colour{37, 37, 39},
+    Colour{45, 45, 48},    Colour{0, 122, 204},   Colour{0, 122, 204},  Colour{131, 176, 229}, Colour{45, 45, 48},
+    Colour{0, 122, 204},   Colour{45, 45, 48},    Colour{0, 122, 204},  Colour{0, 122, 204},   Colour{0, 122, 204},
+    Colour{245, 245, 245}, Colour{10, 132, 214},  Colour{10, 132, 214}, Colour{255, 255, 255}, Colour{0, 112, 194},
+    Colour{0, 112, 194},   Colour{235, 235, 235}, Colour{15, 157, 88},  Colour{15, 157, 88},   Colour{47, 47, 49},
+    Colour{25, 167, 98},   Colour{25, 167, 98},   Colour{57, 57, 59},   Colour{5, 147, 78},    Colour{5, 147, 78},
+    Colour{37, 37, 39},
 };
 
 SettingsStore::SettingsStore() : colours(kSkinColourDefaults) {}

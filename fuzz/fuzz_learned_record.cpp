@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     std::wstring phrase = fuzz::Text(parts[0]);
     std::wstring command = fuzz::Text(parts[1]);
     for (std::wstring* text : {&phrase, &command})
-        std::replace_if(text->begin(), text->end(), [](wchar_t c) { return c == L'\n' || c == L'\r'; }, L' ');
+        std::replace_if(
+            text->begin(), text->end(), [](wchar_t c) { return c == L'\n' || c == L'\r'; }, L' ');
     if (CheckLearnedCommand(phrase, command) != LearnOutcome::Stored)
         return 0;
     // The record as the writer appends it, the one format a load reads.

@@ -1,8 +1,8 @@
 #include "interpreter/Dispatch.h"
 
 #include "calendar/CalendarQuery.h"
-#include "common/Pattern.h"
 #include "common/CommandHost.h"
+#include "common/Pattern.h"
 #include "common/Shell.h"
 #include "common/Text.h"
 #include "config/Reload.h"
@@ -81,8 +81,7 @@ std::wstring CarryOutVerbPhrase(SettingsStore& settings, CommandHost& host, cons
         branch = CommandBranch::Launch;
         return LaunchTarget(host.SystemShell(), target, phrase.argument, LaunchKind::Launch);
     }
-    if (ListContains(settings.stopVerbs, phrase.verb) &&
-        LookupTarget(settings.stopTargets, phrase.argument, target)) {
+    if (ListContains(settings.stopVerbs, phrase.verb) && LookupTarget(settings.stopTargets, phrase.argument, target)) {
         branch = CommandBranch::Stop;
         return LaunchTarget(host.SystemShell(), target, phrase.argument, LaunchKind::Stop);
     }

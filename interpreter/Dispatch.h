@@ -18,18 +18,7 @@ bool ListContains(std::wstring_view list, std::wstring_view word);
 bool LookupTarget(const AliasTable& table, const std::wstring& phrase, std::wstring& target);
 
 // How a line was handled; the front ends only need the reply, tests look at the branch.
-enum class CommandBranch {
-    Ignored,
-    CommandPrompt,
-    Calendar,
-    Reload,
-    Launch,
-    Stop,
-    Search,
-    Learn,
-    Unknown,
-    TooLong
-};
+enum class CommandBranch { Ignored, CommandPrompt, Calendar, Reload, Launch, Stop, Search, Learn, Unknown, TooLong };
 
 // Normalises one line, carries out what it asks through the host and shows exactly one reply there; blank
 // lines are ignored.

@@ -50,14 +50,13 @@ std::wstring ReplacePronouns(std::wstring_view text)
         size_t arrow = pair.find(L'>');
         if (arrow == std::wstring::npos)
             continue;
-        result = ReplaceAll(result, std::wstring_view(pair).substr(0, arrow),
-                            std::wstring_view(pair).substr(arrow + 1));
+        result =
+            ReplaceAll(result, std::wstring_view(pair).substr(0, arrow), std::wstring_view(pair).substr(arrow + 1));
     }
     return result;
 }
 
-std::wstring LaunchTarget(Shell& shell, const std::wstring& target, const std::wstring& argument,
-                          LaunchKind kind)
+std::wstring LaunchTarget(Shell& shell, const std::wstring& target, const std::wstring& argument, LaunchKind kind)
 {
     std::wstring file = target;
     std::wstring parameters;
@@ -124,8 +123,8 @@ std::wstring OpenSearch(Shell& shell, const SettingsStore& settings, const std::
     std::wstring words = argument;
     const std::wstring_view firstWord = std::wstring_view(argument).substr(0, argument.find(L' '));
     settings.searchTargets.VisitAll([&](std::wstring_view key, std::wstring_view target) {
-        bool chosen = key == firstWord || (argument.size() > key.size() && argument.starts_with(key) &&
-                                           argument[key.size()] == L' ');
+        bool chosen = key == firstWord ||
+                      (argument.size() > key.size() && argument.starts_with(key) && argument[key.size()] == L' ');
         if (!chosen)
             return true;
         templateText = std::wstring(target);

@@ -20,8 +20,7 @@ std::wstring ReplacePronouns(std::wstring_view text);
 
 // Opens a target (split into file and parameters at its first ".exe") through the shell and returns the
 // reply.
-std::wstring LaunchTarget(Shell& shell, const std::wstring& target, const std::wstring& argument,
-                          LaunchKind kind);
+std::wstring LaunchTarget(Shell& shell, const std::wstring& target, const std::wstring& argument, LaunchKind kind);
 
 // Percent-encodes the characters that would change an address's structure ("#", "%", "&", "+" and "?"), and
 // those never valid in one that could end it or split a command line around it: '"' and control characters.

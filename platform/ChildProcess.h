@@ -29,8 +29,7 @@ public:
     // killed and the outcome is OutputTooLarge. Waits at most `limit` for its exit; past that the child is
     // killed and the outcome is TimedOut.
     virtual ChildOutcome Run(const std::string& program, const std::vector<std::string>& arguments,
-                             const std::string& input, std::chrono::milliseconds limit,
-                             std::size_t outputLimit) = 0;
+                             const std::string& input, std::chrono::milliseconds limit, std::size_t outputLimit) = 0;
 };
 
 // The system's way of running child processes, owned by the caller.

@@ -7,8 +7,8 @@ namespace {
 // Only ASCII white space separates, as in a shell; a no-break space belongs to the word.
 bool IsSeparator(wchar_t character)
 {
-    return character == L' ' || character == L'\t' || character == L'\n' || character == L'\r' ||
-           character == L'\v' || character == L'\f';
+    return character == L' ' || character == L'\t' || character == L'\n' || character == L'\r' || character == L'\v' ||
+           character == L'\f';
 }
 
 bool IsEscapableInDoubleQuotes(wchar_t character)

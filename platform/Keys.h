@@ -18,9 +18,9 @@ inline constexpr wchar_t kCharBackspace = 8;
 inline constexpr wchar_t kCharTab = 9;
 inline constexpr wchar_t kCharEnter = 13;
 inline constexpr wchar_t kCharEscape = 27;
-inline constexpr wchar_t kCharSelectAll = 1;  // Ctrl+A
-inline constexpr wchar_t kCharCopy = 3;       // Ctrl+C
-inline constexpr wchar_t kCharPaste = 22;     // Ctrl+V
-inline constexpr wchar_t kCharCut = 24;       // Ctrl+X
+inline constexpr wchar_t kCharSelectAll = 1; // Ctrl+A
+inline constexpr wchar_t kCharCopy = 3;      // Ctrl+C
+inline constexpr wchar_t kCharPaste = 22;    // Ctrl+V
+inline constexpr wchar_t kCharCut = 24;      // Ctrl+X
 
 } // namespace malvory

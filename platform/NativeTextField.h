@@ -11,8 +11,8 @@ class Font;
 // How a native text field draws: its characters, the cells behind them, and the rest of the field.
 struct TextFieldColours {
     Colour text;
-    std::optional<Colour> textBackground;  // none: transparent
-    std::optional<Colour> fill;            // none: the parent's background shows
+    std::optional<Colour> textBackground; // none: transparent
+    std::optional<Colour> fill;           // none: the parent's background shows
 };
 
 // What a native text field asks of its owner besides the window events.

@@ -13,10 +13,10 @@ struct Image;
 
 enum TextFormat : unsigned {
     kTextLeft = 0,
-    kTextCentre = 1,      // each line centred horizontally
-    kTextVCentre = 2,     // with kTextSingleLine: the line centred vertically
-    kTextSingleLine = 4,  // line breaks are not honoured
-    kTextWordBreak = 8,   // lines wrap at spaces to fit the width
+    kTextCentre = 1,     // each line centred horizontally
+    kTextVCentre = 2,    // with kTextSingleLine: the line centred vertically
+    kTextSingleLine = 4, // line breaks are not honoured
+    kTextWordBreak = 8,  // lines wrap at spaces to fit the width
 };
 
 // Draws into a window's back buffer; the backend copies the buffer to the screen once per paint.

@@ -15,10 +15,10 @@ class TextFieldEvents;
 struct Image;
 
 enum class WindowStyle {
-    PopUp,      // top-level without caption or frame, still managed: task-bar entry, focus, minimise
-    Captioned,  // top-level with the window manager's caption and close box
-    Child,      // a control inside its parent's client area
-    TextField,  // a control that is the window system's own text field (NativeTextField.h); Unsupported without one
+    PopUp,     // top-level without caption or frame, still managed: task-bar entry, focus, minimise
+    Captioned, // top-level with the window manager's caption and close box
+    Child,     // a control inside its parent's client area
+    TextField, // a control that is the window system's own text field (NativeTextField.h); Unsupported without one
 };
 
 enum class PointerShape { Arrow, Hand, Move, IBeam };
@@ -26,9 +26,9 @@ enum class MouseButton { Left, Middle, Right };
 
 struct MouseEvent {
     MouseButton button = MouseButton::Left;
-    Point position;   // client coordinates of the window that receives it
+    Point position; // client coordinates of the window that receives it
     Point screen;
-    int clickCount = 1;  // 2 for the second press of a double click
+    int clickCount = 1; // 2 for the second press of a double click
 };
 
 // What a window tells its owner. Every handler runs on the user-interface thread.

@@ -56,8 +56,7 @@ std::optional<std::wstring> ServiceError(const boost::json::object& object)
 
 bool IsFinalMark(wchar_t character)
 {
-    return character == L'.' || character == L'!' || character == L'?' || character == L'…' ||
-           IsWhiteSpace(character);
+    return character == L'.' || character == L'!' || character == L'?' || character == L'…' || IsWhiteSpace(character);
 }
 
 bool IsQuote(wchar_t character)

@@ -159,8 +159,8 @@ bool IsShallowStrictXml(std::string_view text)
                 if (i >= text.size() || (text[i] != '"' && text[i] != '\''))
                     return false;
                 const std::size_t closing = text.find(text[i], i + 1);
-                if (closing == std::string_view::npos || text.substr(i + 1, closing - i - 1).find('<') !=
-                                                             std::string_view::npos)
+                if (closing == std::string_view::npos ||
+                    text.substr(i + 1, closing - i - 1).find('<') != std::string_view::npos)
                     return false;
                 i = closing + 1;
             }

@@ -114,15 +114,13 @@ CurlRequest SpeechKitRequest(const std::wstring& host, const std::wstring& folde
                          "--proto",
                          "=https"};
     AddAnswerArguments(request.arguments);
-    std::string address =
-        "https://" + EncodeUtf8(host.empty() ? std::wstring(kSpeechKitHost) : host) +
-        "/speech/v1/stt:recognize?lang=ru-RU&topic=general&format=lpcm&sampleRateHertz=16000";
+    std::string address = "https://" + EncodeUtf8(host.empty() ? std::wstring(kSpeechKitHost) : host) +
+                          "/speech/v1/stt:recognize?lang=ru-RU&topic=general&format=lpcm&sampleRateHertz=16000";
     if (!folder.empty())
         address += "&folderId=" + EncodeQueryValue(EncodeUtf8(folder));
     // Without globoff curl would read "[]{}" in the address as a pattern of several addresses.
     request.configuration = "globoff\nurl = " + QuoteForCurlConfig(address) +
-                            "\nheader = " + QuoteForCurlConfig("Authorization: Api-Key " + EncodeUtf8(key)) +
-                            "\n";
+                            "\nheader = " + QuoteForCurlConfig("Authorization: Api-Key " + EncodeUtf8(key)) + "\n";
     return request;
 }
 
@@ -152,8 +150,7 @@ CurlRequest WhisperRequest(const std::wstring& url, const std::wstring& model, c
     if (IsOpenAiTranscriptionAddress(url))
         request.configuration += "form-string = " + QuoteForCurlConfig("model=" + EncodeUtf8(model)) + "\n";
     if (!key.empty())
-        request.configuration +=
-            "header = " + QuoteForCurlConfig("Authorization: Bearer " + EncodeUtf8(key)) + "\n";
+        request.configuration += "header = " + QuoteForCurlConfig("Authorization: Bearer " + EncodeUtf8(key)) + "\n";
     return request;
 }
 

@@ -44,8 +44,7 @@ PhaseTable MakePhaseTable()
             const double sinc = x == 0.0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
             const double edge = distance / static_cast<double>(kHalfWidth);
             const double window =
-                std::cyl_bessel_i(0.0, kKaiserBeta * std::sqrt(std::max(0.0, 1.0 - edge * edge))) /
-                windowNorm;
+                std::cyl_bessel_i(0.0, kKaiserBeta * std::sqrt(std::max(0.0, 1.0 - edge * edge))) / windowNorm;
             taps[k] = bandwidth * sinc * window;
             sum += taps[k];
         }

@@ -28,8 +28,7 @@ void RemoveWorkingFiles(RecognitionProtocol protocol)
     if (protocol == RecognitionProtocol::Xml)
         (void)RemovePrivateFile(kSpeechAnswerFile);
     else
-        (void)RemovePrivateFile(protocol == RecognitionProtocol::SpeechKit ? kSpeechKitBodyFile
-                                                                           : kWhisperBodyFile);
+        (void)RemovePrivateFile(protocol == RecognitionProtocol::SpeechKit ? kSpeechKitBodyFile : kWhisperBodyFile);
     (void)RemovePrivateFile(kSpeechWaveFile);
 }
 
@@ -66,8 +65,7 @@ std::vector<std::string> CurlArguments()
             "-"};
 }
 
-std::string CurlConfiguration(const std::wstring& host, const std::wstring& requestId,
-                              const std::wstring& key)
+std::string CurlConfiguration(const std::wstring& host, const std::wstring& requestId, const std::wstring& key)
 {
     const std::wstring address =
         L"https://" + host + L"/asr_xml?uuid=" + requestId + L"&key=" + key + L"&topic=queries";
@@ -77,8 +75,7 @@ std::string CurlConfiguration(const std::wstring& host, const std::wstring& requ
 
 SpeechRecognizer::SpeechRecognizer(SettingsStore& settings, ChildProcessRunner& runner, CommandHost& host,
                                    CommandSink execute, std::chrono::milliseconds answerWait)
-    : m_settings(settings), m_runner(runner), m_host(host), m_execute(std::move(execute)),
-      m_answerWait(answerWait)
+    : m_settings(settings), m_runner(runner), m_host(host), m_execute(std::move(execute)), m_answerWait(answerWait)
 {
 }
 
@@ -97,8 +94,7 @@ std::optional<HttpAnswer> SpeechRecognizer::RunCurl(const std::vector<std::strin
 {
     // curl writes no file: the answer comes through a pipe and is counted, for --max-filesize holds only
     // when the answer announces its size.
-    const ChildOutcome outcome =
-        m_runner.Run("curl", arguments, configuration, m_answerWait, kMaxCurlOutputBytes);
+    const ChildOutcome outcome = m_runner.Run("curl", arguments, configuration, m_answerWait, kMaxCurlOutputBytes);
     switch (outcome.kind) {
     case ChildOutcome::Kind::NotStarted:
         m_host.ShowResponse(std::wstring(kCurlMissingMessage));
@@ -141,10 +137,9 @@ void SpeechRecognizer::SendAndReadJson(RecognitionProtocol protocol)
         return;
     }
 
-    const CurlRequest request =
-        protocol == RecognitionProtocol::SpeechKit
-            ? SpeechKitRequest(m_settings.recognitionHost, m_settings.recognitionFolder, key)
-            : WhisperRequest(m_settings.recognitionUrl, m_settings.recognitionModel, key);
+    const CurlRequest request = protocol == RecognitionProtocol::SpeechKit
+                                    ? SpeechKitRequest(m_settings.recognitionHost, m_settings.recognitionFolder, key)
+                                    : WhisperRequest(m_settings.recognitionUrl, m_settings.recognitionModel, key);
     const std::optional<HttpAnswer> reply = RunCurl(request.arguments, request.configuration);
     if (!reply)
         return;
@@ -153,8 +148,7 @@ void SpeechRecognizer::SendAndReadJson(RecognitionProtocol protocol)
         m_host.ShowResponse(std::wstring(kKeyRefusedMessage));
         return;
     }
-    JsonAnswer answer =
-        ParseJsonAnswer(reply->body, protocol == RecognitionProtocol::SpeechKit ? "result" : "text");
+    JsonAnswer answer = ParseJsonAnswer(reply->body, protocol == RecognitionProtocol::SpeechKit ? "result" : "text");
     switch (answer.kind) {
     case JsonAnswer::Kind::ServiceError:
     case JsonAnswer::Kind::Malformed:
@@ -190,16 +184,15 @@ void SpeechRecognizer::SendAndRead()
         return;
     }
 
-    const std::optional<HttpAnswer> reply = RunCurl(
-        CurlArguments(), CurlConfiguration(m_settings.recognitionHost.empty() ? std::wstring(kXmlHost)
-                                                                              : m_settings.recognitionHost,
-                                           requestId, m_settings.recognitionKey));
+    const std::optional<HttpAnswer> reply =
+        RunCurl(CurlArguments(), CurlConfiguration(m_settings.recognitionHost.empty() ? std::wstring(kXmlHost)
+                                                                                      : m_settings.recognitionHost,
+                                                   requestId, m_settings.recognitionKey));
     if (!reply)
         return;
     // The answer is read from a file of the program's own, made afresh: never through a link planted there.
     const auto* body = reinterpret_cast<const std::uint8_t*>(reply->body.data());
-    if (!WriteFreshPrivateFile(kSpeechAnswerFile,
-                               {std::span<const std::uint8_t>(body, reply->body.size())})) {
+    if (!WriteFreshPrivateFile(kSpeechAnswerFile, {std::span<const std::uint8_t>(body, reply->body.size())})) {
         m_host.ShowResponse(std::wstring(kAnswerUnreadableMessage));
         return;
     }

@@ -15,16 +15,14 @@ struct SettingsStore;
 class ChildProcessRunner;
 class CommandHost;
 
-inline constexpr std::wstring_view kMissingKeyMessage =
-    L"В конфигурации отсутствует ключ [opt_app_config_magickey]";
+inline constexpr std::wstring_view kMissingKeyMessage = L"В конфигурации отсутствует ключ [opt_app_config_magickey]";
 inline constexpr std::wstring_view kAnswerUnreadableMessage =
     L"Ошибка при записи команды. Возможно нет связи с микрофоном";
 inline constexpr std::wstring_view kRepeatCommandMessage = L"Повторите команду";
 inline constexpr std::wstring_view kUnexpectedErrorMessage = L"Непредвиденная ошибка. Попробуйте ещё раз";
 inline constexpr std::wstring_view kCurlMissingMessage =
     L"Не удалось запустить curl. Установите curl и повторите команду";
-inline constexpr std::wstring_view kServiceSilentMessage =
-    L"Сервис распознавания не ответил. Попробуйте ещё раз";
+inline constexpr std::wstring_view kServiceSilentMessage = L"Сервис распознавания не ответил. Попробуйте ещё раз";
 inline constexpr std::wstring_view kServiceUnreachableMessage =
     L"Нет связи с сервисом распознавания. Попробуйте ещё раз";
 inline constexpr std::wstring_view kKeyRefusedMessage =
@@ -45,8 +43,7 @@ std::wstring RandomDigits(int count);
 // comes on standard input. The answer and its status come on standard output.
 std::vector<std::string> CurlArguments();
 // curl's configuration on standard input: the request address for `host` with the identifier and the key.
-std::string CurlConfiguration(const std::wstring& host, const std::wstring& requestId,
-                              const std::wstring& key);
+std::string CurlConfiguration(const std::wstring& host, const std::wstring& requestId, const std::wstring& key);
 
 // Sends "speech.wav" to the configured recognition service and runs what it heard as if typed: the first
 // variant of the original protocol verbatim, the text of the JSON back ends without its sentence punctuation.
@@ -56,8 +53,8 @@ public:
 
     // Messages go to the host's response line; `execute` receives the recognised phrase; `answerWait` bounds
     // the whole run of curl.
-    SpeechRecognizer(SettingsStore& settings, ChildProcessRunner& runner, CommandHost& host,
-                     CommandSink execute, std::chrono::milliseconds answerWait = std::chrono::seconds(15));
+    SpeechRecognizer(SettingsStore& settings, ChildProcessRunner& runner, CommandHost& host, CommandSink execute,
+                     std::chrono::milliseconds answerWait = std::chrono::seconds(15));
 
     // Shows one message or runs the phrase, then deletes "speech.wav" and the protocol's other working files
     // from the current directory, whatever the outcome. A phrase runs only from a 2xx answer.
@@ -67,8 +64,7 @@ private:
     void SendAndRead();
     void SendAndReadJson(RecognitionProtocol protocol);
     // Runs curl; nothing after showing why its answer cannot be used.
-    std::optional<HttpAnswer> RunCurl(const std::vector<std::string>& arguments,
-                                      const std::string& configuration);
+    std::optional<HttpAnswer> RunCurl(const std::vector<std::string>& arguments, const std::string& configuration);
 
     SettingsStore& m_settings;
     ChildProcessRunner& m_runner;

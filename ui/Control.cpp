@@ -13,8 +13,7 @@ const std::wstring kNoText;
 Control::~Control() = default;
 
 Outcome Control::CreateControl(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
-                                    bool takesMouse, bool visible, PointerShape cursor,
-                                    TextFieldEvents* fieldEvents)
+                               bool takesMouse, bool visible, PointerShape cursor, TextFieldEvents* fieldEvents)
 {
     m_host = &host;
     m_id = id;
@@ -77,7 +76,7 @@ Rect Control::ClientRect() const
 }
 
 Outcome ButtonControl::Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
-                                   bool visible)
+                              bool visible)
 {
     return CreateControl(parent, host, id, text, rect, true, visible, PointerShape::Hand);
 }
@@ -107,7 +106,7 @@ void ButtonControl::OnMouseUp(const MouseEvent& event)
 }
 
 Outcome StaticControl::Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
-                                   unsigned textFormat)
+                              unsigned textFormat)
 {
     m_format = textFormat;
     return CreateControl(parent, host, id, text, rect, false, true);

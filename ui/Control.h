@@ -18,9 +18,9 @@ enum class ControlState { Normal, Hover, Down, CheckedNormal, CheckedHover, Chec
 // How a control draws itself, chosen by its owner per control identifier and state.
 struct ControlColours {
     Colour text;
-    std::optional<Colour> textBackground;  // behind the characters' cells; none: transparent
-    std::optional<Colour> fill;            // the whole control; none: the parent's background shows
-    std::optional<Colour> border;          // a one-pixel frame; none: no frame
+    std::optional<Colour> textBackground; // behind the characters' cells; none: transparent
+    std::optional<Colour> fill;           // the whole control; none: the parent's background shows
+    std::optional<Colour> border;         // a one-pixel frame; none: no frame
     friend bool operator==(const ControlColours&, const ControlColours&) = default;
 };
 
@@ -48,10 +48,9 @@ public:
 
 protected:
     // With field events, the window system's own text field where the backend has one, else an ordinary control.
-    [[nodiscard]] Outcome CreateControl(Window& parent, ControlHost& host, int id, const std::wstring& text,
-                                             Rect rect, bool takesMouse, bool visible,
-                                             PointerShape cursor = PointerShape::Arrow,
-                                             TextFieldEvents* fieldEvents = nullptr);
+    [[nodiscard]] Outcome CreateControl(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
+                                        bool takesMouse, bool visible, PointerShape cursor = PointerShape::Arrow,
+                                        TextFieldEvents* fieldEvents = nullptr);
     ControlHost& Host() const { return *m_host; }
     ControlColours Colours(ControlState state = ControlState::Normal) const { return m_host->ColoursFor(m_id, state); }
 
@@ -68,7 +67,7 @@ private:
 class ButtonControl : public Control {
 public:
     [[nodiscard]] Outcome Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
-                                      bool visible = true);
+                                 bool visible = true);
     void SetEnabled(bool enabled) { m_enabled = enabled; }
 
     void OnPaint(Painter& painter) override;
@@ -91,7 +90,7 @@ private:
 class StaticControl : public Control {
 public:
     [[nodiscard]] Outcome Create(Window& parent, ControlHost& host, int id, const std::wstring& text, Rect rect,
-                                      unsigned textFormat);
+                                 unsigned textFormat);
     void OnPaint(Painter& painter) override;
 
 private:

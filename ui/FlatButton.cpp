@@ -34,8 +34,7 @@ void FlatButton::DrawItem(Painter& painter, Rect rect)
     const Colour fill = colours.fill.value_or(colours.text);
     painter.FillRect(rect, fill);
     if (GetFont())
-        painter.DrawText(rect, Text(), *GetFont(), colours.text, kTextCentre | kTextVCentre | kTextSingleLine,
-                         fill);
+        painter.DrawText(rect, Text(), *GetFont(), colours.text, kTextCentre | kTextVCentre | kTextSingleLine, fill);
     if (colours.border)
         painter.DrawFrame(rect, *colours.border);
 }

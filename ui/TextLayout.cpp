@@ -33,8 +33,8 @@ std::vector<std::wstring> WrapText(std::wstring_view text, int width,
         bool any = false;
         while (pos <= line.size()) {
             size_t space = line.find(L' ', pos);
-            std::wstring_view word = line.substr(pos, space == std::wstring_view::npos ? std::wstring_view::npos
-                                                                                        : space - pos);
+            std::wstring_view word =
+                line.substr(pos, space == std::wstring_view::npos ? std::wstring_view::npos : space - pos);
             std::wstring candidate = current;
             if (any)
                 candidate += L' ';

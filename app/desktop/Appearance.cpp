@@ -45,15 +45,11 @@ ControlColours ViewControlColours(int id, ControlState state, const SettingsStor
     case kIdResponseLine:
     case kIdPromptMarker:
     case kIdLearnText:
-        return {settings.colour(SkinColour::ResponseLineText),
-                settings.colour(SkinColour::ResponseLineBg),
-                {},
-                {}};
+        return {settings.colour(SkinColour::ResponseLineText), settings.colour(SkinColour::ResponseLineBg), {}, {}};
     case kIdPrompt:
     case kIdLearnPhrase:
     case kIdLearnAction:
-        return {
-            settings.colour(SkinColour::CommandLineText), settings.colour(SkinColour::CommandLineBg), {}, {}};
+        return {settings.colour(SkinColour::CommandLineText), settings.colour(SkinColour::CommandLineBg), {}, {}};
     default:
         return {settings.colour(SkinColour::ResponseLineText), {}, {}, {}};
     }

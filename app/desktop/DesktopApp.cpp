@@ -64,8 +64,8 @@ void DesktopApp::ShowTerminal()
 {
     TerminalWindow& terminal = *m_terminal;
     const Rect workArea = GetWorkArea(terminal.GetWindow());
-    const Point at = PlaceTerminal(m_settings.showPosition, workArea, terminal.Width(), terminal.Height(),
-                                   terminal.Position());
+    const Point at =
+        PlaceTerminal(m_settings.showPosition, workArea, terminal.Width(), terminal.Height(), terminal.Position());
     terminal.SetPlace(at, terminal.Width(), terminal.Height());
     terminal.CreateControls();
     terminal.Show();

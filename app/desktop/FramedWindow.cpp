@@ -20,8 +20,7 @@ constexpr const char* kHotKeyAtom = "PressingCtrlStar";
 
 WindowFonts WindowFonts::Create()
 {
-    return {Font::Create({L"Tahoma", 16, 400}), Font::Create({L"Tahoma", 16, 900}),
-            Font::Create({L"Tahoma", 18, 600})};
+    return {Font::Create({L"Tahoma", 16, 400}), Font::Create({L"Tahoma", 16, 900}), Font::Create({L"Tahoma", 18, 600})};
 }
 
 FramedWindow::FramedWindow(const SettingsStore& settings, const char* instance)

@@ -24,8 +24,7 @@ constexpr std::wstring_view kRememberedReply =
     L"Я запомню эту команду.\r\nВ данный момент можно нажать клавишу Enter, что бы её воспроизвести";
 constexpr std::wstring_view kPhraseRefused = L"Эту фразу нельзя сохранить: уберите ] ( . / *";
 constexpr std::wstring_view kPhraseReserved = L"Фраза «aliases» занята настройками";
-constexpr std::wstring_view kPhraseDefined =
-    L"Эта фраза уже задана в настройках: новую команду для неё не сохранить";
+constexpr std::wstring_view kPhraseDefined = L"Эта фраза уже задана в настройках: новую команду для неё не сохранить";
 constexpr std::wstring_view kCommandRefused = L"Эту команду нельзя сохранить: уберите /* */ и ; #";
 constexpr std::wstring_view kNotWrittenReply = L"Не удалось записать команду в conf/xConfig.learnbase.xcfg";
 
@@ -76,8 +75,7 @@ void LearningWindow::CreateControls(const std::wstring& phrase)
     m_fonts = WindowFonts::Create();
     Window& parent = *window;
     const LearningPlaces places = LearningLayout(Width());
-    Report(m_title.Create(parent, *this, kIdLearnTitle, std::wstring(kLearnTitle), places.title),
-           kIdLearnTitle);
+    Report(m_title.Create(parent, *this, kIdLearnTitle, std::wstring(kLearnTitle), places.title), kIdLearnTitle);
     Report(m_close.Create(parent, *this, kIdLearnClose, L"X", places.close), kIdLearnClose);
     Report(m_browse.Create(parent, *this, kIdBrowseButton, L"...", places.browse), kIdBrowseButton);
     Report(m_remember.Create(parent, *this, kIdRememberButton, L"Запомнить команду", places.remember),
@@ -90,13 +88,11 @@ void LearningWindow::CreateControls(const std::wstring& phrase)
     const unsigned centred = kTextCentre | kTextWordBreak;
     Report(m_question.Create(parent, *this, kIdLearnText, std::wstring(kQuestion), places.question, centred),
            kIdLearnText);
-    Report(m_actionQuestion.Create(parent, *this, kIdLearnText, std::wstring(kActionQuestion),
-                                   places.actionQuestion, centred),
+    Report(m_actionQuestion.Create(parent, *this, kIdLearnText, std::wstring(kActionQuestion), places.actionQuestion,
+                                   centred),
            kIdLearnText);
-    Report(m_phraseMarker.Create(parent, *this, kIdLearnText, L">", places.phraseMarker, kTextWordBreak),
-           kIdLearnText);
-    Report(m_actionMarker.Create(parent, *this, kIdLearnText, L">", places.actionMarker, kTextWordBreak),
-           kIdLearnText);
+    Report(m_phraseMarker.Create(parent, *this, kIdLearnText, L">", places.phraseMarker, kTextWordBreak), kIdLearnText);
+    Report(m_actionMarker.Create(parent, *this, kIdLearnText, L">", places.actionMarker, kTextWordBreak), kIdLearnText);
     for (StaticControl* text : {&m_question, &m_actionQuestion, &m_phraseMarker, &m_actionMarker})
         text->SetFont(m_fonts.normal);
     Report(m_phrase.Create(parent, *this, kIdLearnPhrase, phrase, places.phrase), kIdLearnPhrase);

@@ -82,8 +82,7 @@ std::vector<std::uint32_t> DrawSplashPicture()
         for (int i = 0; i < bars; ++i) {
             const int amp = kBarHalfHeights[static_cast<std::size_t>(i)];
             if (fromMid <= amp) {
-                const std::uint32_t c =
-                    Opaque(Mix(barHigh, barLow, static_cast<double>(fromMid) / std::max(amp, 1)));
+                const std::uint32_t c = Opaque(Mix(barHigh, barLow, static_cast<double>(fromMid) / std::max(amp, 1)));
                 std::fill_n(row + x0 + i * barPitch, barWidth, c);
             }
         }
@@ -91,9 +90,9 @@ std::vector<std::uint32_t> DrawSplashPicture()
         if (y == 170) {
             for (int x = 40; x < w - 40; ++x) {
                 const std::uint32_t p = row[x];
-                row[x] = Opaque(Mix({static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF),
-                                     static_cast<int>(p & 0xFF)},
-                                    barLow, 0.6));
+                row[x] = Opaque(
+                    Mix({static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF)},
+                        barLow, 0.6));
             }
         }
     }

@@ -113,8 +113,7 @@ void SplashWindow::BuildContents()
                             kTextSingleLine | kTextVCentre),
            kIdSplashVersion);
     m_version.SetFont(m_versionFont);
-    Report(m_strip.Create(parent, *this, kIdProgressStrip, L"", places.strip, kTextWordBreak),
-           kIdProgressStrip);
+    Report(m_strip.Create(parent, *this, kIdProgressStrip, L"", places.strip, kTextWordBreak), kIdProgressStrip);
 }
 
 void SplashWindow::SetMessage(std::wstring_view text)

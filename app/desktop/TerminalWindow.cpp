@@ -52,8 +52,7 @@ void TerminalWindow::CreateControls()
     const TerminalPlaces places = TerminalLayout(Width(), Height());
     Report(m_close.Create(parent, *this, kIdCloseButton, L"X", places.close), kIdCloseButton);
     Report(m_minimise.Create(parent, *this, kIdMinimiseButton, L"_", places.minimise), kIdMinimiseButton);
-    Report(m_settingsButton.Create(parent, *this, kIdSettingsButton, L"Настройки", places.settings),
-           kIdSettingsButton);
+    Report(m_settingsButton.Create(parent, *this, kIdSettingsButton, L"Настройки", places.settings), kIdSettingsButton);
     Report(m_title.Create(parent, *this, kIdTitleButton, window->Text(), places.title), kIdTitleButton);
     Report(m_record.Create(parent, *this, kIdRecordButton, L"R", places.record), kIdRecordButton);
     m_minimise.SetFont(m_fonts.heavy);
@@ -62,11 +61,9 @@ void TerminalWindow::CreateControls()
     m_title.SetFont(m_fonts.normal);
     m_title.SetDragHandler(DragsWindow());
     m_record.SetFont(m_fonts.normal);
-    Report(m_marker.Create(parent, *this, kIdPromptMarker, L"#", places.marker, kTextWordBreak),
-           kIdPromptMarker);
+    Report(m_marker.Create(parent, *this, kIdPromptMarker, L"#", places.marker, kTextWordBreak), kIdPromptMarker);
     m_marker.SetFont(m_fonts.prompt);
-    Report(m_response.Create(parent, *this, kIdResponseLine, L"", places.response, kTextWordBreak),
-           kIdResponseLine);
+    Report(m_response.Create(parent, *this, kIdResponseLine, L"", places.response, kTextWordBreak), kIdResponseLine);
     m_response.SetFont(m_fonts.normal);
     Report(m_prompt.Create(parent, *this, kIdPrompt, L"", places.prompt), kIdPrompt);
     m_prompt.SetFont(m_fonts.prompt);
@@ -121,8 +118,7 @@ void TerminalWindow::Forget(const FramedWindow* window)
 
 void TerminalWindow::OpenSettingsWindow()
 {
-    auto window =
-        std::make_unique<SettingsWindow>(m_settings, [this](FramedWindow& closed) { Forget(&closed); });
+    auto window = std::make_unique<SettingsWindow>(m_settings, [this](FramedWindow& closed) { Forget(&closed); });
     if (!window->Create(std::wstring(kAuxiliaryTitle), WindowStyle::Captioned, this))
         return;
     PlaceAuxiliary(*window);
@@ -139,8 +135,7 @@ void TerminalWindow::OfferToLearn(const std::wstring& phrase)
         return;
     }
     auto window = std::make_unique<LearningWindow>(
-        m_settings,
-        [this](const std::wstring& learned, const std::wstring& action) { Learn(learned, action); },
+        m_settings, [this](const std::wstring& learned, const std::wstring& action) { Learn(learned, action); },
         [this](FramedWindow& closed) { Forget(&closed); });
     if (!window->Create(std::wstring(kAuxiliaryTitle), WindowStyle::PopUp, this))
         return;

@@ -32,10 +32,7 @@ struct VoiceInput::Parts {
     VoiceFlow flow;
 };
 
-VoiceInput::VoiceInput(SettingsStore& settings, CommandHost& host)
-    : m_parts(std::make_unique<Parts>(settings, host))
-{
-}
+VoiceInput::VoiceInput(SettingsStore& settings, CommandHost& host) : m_parts(std::make_unique<Parts>(settings, host)) {}
 
 VoiceInput::~VoiceInput() = default;
 

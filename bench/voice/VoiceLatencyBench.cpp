@@ -38,9 +38,8 @@ const std::string kAnswer = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<recogn
 class TimedRunner final : public ChildProcessRunner {
 public:
     Clock::duration lastRun{};
-    ChildOutcome Run(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::string& input, std::chrono::milliseconds limit,
-                     std::size_t outputLimit) override
+    ChildOutcome Run(const std::string& program, const std::vector<std::string>& arguments, const std::string& input,
+                     std::chrono::milliseconds limit, std::size_t outputLimit) override
     {
         const auto start = Clock::now();
         const ChildOutcome outcome = m_inner->Run(program, arguments, input, limit, outputLimit);

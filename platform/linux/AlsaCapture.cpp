@@ -27,27 +27,27 @@ void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 // The library is loaded at the first recording, not at start-up: a program that never records does not map
 // it.
 struct AlsaLibrary {
-#define MALVORY_ALSA_FUNCTIONS(X)                                                                            \
-    X(snd_strerror)                                                                                          \
-    X(snd_lib_error_set_handler)                                                                             \
-    X(snd_pcm_open)                                                                                          \
-    X(snd_pcm_close)                                                                                         \
-    X(snd_pcm_drop)                                                                                          \
-    X(snd_pcm_prepare)                                                                                       \
-    X(snd_pcm_start)                                                                                         \
-    X(snd_pcm_readi)                                                                                         \
-    X(snd_pcm_recover)                                                                                       \
-    X(snd_pcm_poll_descriptors_count)                                                                        \
-    X(snd_pcm_poll_descriptors)                                                                              \
-    X(snd_pcm_poll_descriptors_revents)                                                                      \
-    X(snd_pcm_hw_params_sizeof)                                                                              \
-    X(snd_pcm_hw_params_any)                                                                                 \
-    X(snd_pcm_hw_params_set_access)                                                                          \
-    X(snd_pcm_hw_params_set_format)                                                                          \
-    X(snd_pcm_hw_params_set_channels)                                                                        \
-    X(snd_pcm_hw_params_set_rate)                                                                            \
-    X(snd_pcm_hw_params_set_buffer_time_near)                                                                \
-    X(snd_pcm_hw_params_set_period_time_near)                                                                \
+#define MALVORY_ALSA_FUNCTIONS(X)                                                                                      \
+    X(snd_strerror)                                                                                                    \
+    X(snd_lib_error_set_handler)                                                                                       \
+    X(snd_pcm_open)                                                                                                    \
+    X(snd_pcm_close)                                                                                                   \
+    X(snd_pcm_drop)                                                                                                    \
+    X(snd_pcm_prepare)                                                                                                 \
+    X(snd_pcm_start)                                                                                                   \
+    X(snd_pcm_readi)                                                                                                   \
+    X(snd_pcm_recover)                                                                                                 \
+    X(snd_pcm_poll_descriptors_count)                                                                                  \
+    X(snd_pcm_poll_descriptors)                                                                                        \
+    X(snd_pcm_poll_descriptors_revents)                                                                                \
+    X(snd_pcm_hw_params_sizeof)                                                                                        \
+    X(snd_pcm_hw_params_any)                                                                                           \
+    X(snd_pcm_hw_params_set_access)                                                                                    \
+    X(snd_pcm_hw_params_set_format)                                                                                    \
+    X(snd_pcm_hw_params_set_channels)                                                                                  \
+    X(snd_pcm_hw_params_set_rate)                                                                                      \
+    X(snd_pcm_hw_params_set_buffer_time_near)                                                                          \
+    X(snd_pcm_hw_params_set_period_time_near)                                                                          \
     X(snd_pcm_hw_params)
 #define MALVORY_ALSA_POINTER(name) decltype(&::name) name = nullptr;
     MALVORY_ALSA_FUNCTIONS(MALVORY_ALSA_POINTER)
@@ -68,8 +68,8 @@ private:
             return nullptr;
         static AlsaLibrary library;
         bool complete = true;
-#define MALVORY_ALSA_SYMBOL(name)                                                                            \
-    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name));                           \
+#define MALVORY_ALSA_SYMBOL(name)                                                                                      \
+    library.name = reinterpret_cast<decltype(library.name)>(dlsym(handle, #name));                                     \
     complete = complete && library.name;
         MALVORY_ALSA_FUNCTIONS(MALVORY_ALSA_SYMBOL)
 #undef MALVORY_ALSA_SYMBOL
@@ -101,8 +101,7 @@ int ConfigureDevice(const AlsaLibrary& alsa, snd_pcm_t* pcm, const CaptureFormat
     if (error >= 0)
         error = alsa.snd_pcm_hw_params_set_channels(pcm, hardware, static_cast<unsigned>(format.channels));
     if (error >= 0)
-        error =
-            alsa.snd_pcm_hw_params_set_rate(pcm, hardware, static_cast<unsigned>(format.samplesPerSecond), 0);
+        error = alsa.snd_pcm_hw_params_set_rate(pcm, hardware, static_cast<unsigned>(format.samplesPerSecond), 0);
     unsigned period = kPeriodMicroseconds;
     unsigned buffer = kBufferMicroseconds;
     if (error >= 0)
@@ -168,8 +167,7 @@ struct AlsaCapture::Session {
         if (deviceFdCount <= 0)
             return;
         std::vector<pollfd> fds(static_cast<std::size_t>(deviceFdCount) + 1);
-        if (alsa.snd_pcm_poll_descriptors(pcm, fds.data(), static_cast<unsigned>(deviceFdCount)) !=
-            deviceFdCount)
+        if (alsa.snd_pcm_poll_descriptors(pcm, fds.data(), static_cast<unsigned>(deviceFdCount)) != deviceFdCount)
             return;
         fds.back() = {stopFd, POLLIN, 0};
         for (;;) {
@@ -184,8 +182,8 @@ struct AlsaCapture::Session {
                 return;
             }
             unsigned short events = 0;
-            if (alsa.snd_pcm_poll_descriptors_revents(pcm, fds.data(), static_cast<unsigned>(deviceFdCount),
-                                                      &events) < 0)
+            if (alsa.snd_pcm_poll_descriptors_revents(pcm, fds.data(), static_cast<unsigned>(deviceFdCount), &events) <
+                0)
                 return;
             if ((events & (POLLIN | POLLERR)) && !ReadAvailable())
                 return;
@@ -218,8 +216,7 @@ Result<std::monostate> AlsaCapture::Start(const CaptureFormat& format, std::span
     auto session = std::make_unique<Session>(*alsa);
     session->buffer = buffer;
     session->frameBytes = static_cast<std::size_t>(format.channels) * 2;
-    int error =
-        alsa->snd_pcm_open(&session->pcm, m_deviceName.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
+    int error = alsa->snd_pcm_open(&session->pcm, m_deviceName.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
     if (error < 0) {
         session->pcm = nullptr;
         return Error{Error::Code::Failed, AlsaErrorText(*alsa, error)};

@@ -97,9 +97,9 @@ std::unique_ptr<ChildProcessRunner> CreateChildProcessRunner()
     return std::make_unique<LinuxChildProcessRunner>();
 }
 
-ChildOutcome LinuxChildProcessRunner::Run(const std::string& program,
-                                          const std::vector<std::string>& arguments, const std::string& input,
-                                          std::chrono::milliseconds limit, std::size_t outputLimit)
+ChildOutcome LinuxChildProcessRunner::Run(const std::string& program, const std::vector<std::string>& arguments,
+                                          const std::string& input, std::chrono::milliseconds limit,
+                                          std::size_t outputLimit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     const std::string path = ResolveProgram(program);
@@ -149,8 +149,7 @@ ChildOutcome LinuxChildProcessRunner::Run(const std::string& program,
     argv.push_back(nullptr);
 
     pid_t child = 0;
-    const int spawnError =
-        posix_spawn(&child, path.c_str(), &plan.actions, &plan.attributes, argv.data(), environ);
+    const int spawnError = posix_spawn(&child, path.c_str(), &plan.actions, &plan.attributes, argv.data(), environ);
     if (spawnError != 0)
         return {ChildOutcome::Kind::NotStarted, spawnError, {}};
     inputChild.Reset();
@@ -183,12 +182,11 @@ ChildOutcome LinuxChildProcessRunner::Run(const std::string& program,
         shutdown(inputOurs.Get(), SHUT_WR);
     ChildOutcome::Kind ending = ChildOutcome::Kind::TimedOut;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
-        pollfd fds[3] = {
-            {exitOurs.Get(), POLLIN, 0}, {outputOurs.Get(), POLLIN, 0}, {inputOurs.Get(), POLLOUT, 0}};
+        pollfd fds[3] = {{exitOurs.Get(), POLLIN, 0}, {outputOurs.Get(), POLLIN, 0}, {inputOurs.Get(), POLLOUT, 0}};
         // The output's slot stays, unwatched, once it has ended.
         fds[1].fd = outputOpen ? outputOurs.Get() : -1;
         const nfds_t count = sent < input.size() ? 3 : 2;

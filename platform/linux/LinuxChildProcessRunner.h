@@ -9,9 +9,8 @@ namespace malvory {
 // the exit, output or the limit.
 class LinuxChildProcessRunner final : public ChildProcessRunner {
 public:
-    ChildOutcome Run(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::string& input, std::chrono::milliseconds limit,
-                     std::size_t outputLimit) override;
+    ChildOutcome Run(const std::string& program, const std::vector<std::string>& arguments, const std::string& input,
+                     std::chrono::milliseconds limit, std::size_t outputLimit) override;
 };
 
 } // namespace malvory

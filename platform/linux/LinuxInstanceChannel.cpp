@@ -418,8 +418,8 @@ InstanceClaim ClaimInstance(const std::wstring& socketPath, InstanceChannel::Han
             }
             InstanceClaim claim;
             claim.outcome = InstanceClaim::Outcome::Claimed;
-            claim.channel = std::make_unique<LinuxInstanceChannel>(std::move(lock), path, listener.Release(),
-                                                                   std::move(handler));
+            claim.channel =
+                std::make_unique<LinuxInstanceChannel>(std::move(lock), path, listener.Release(), std::move(handler));
             return claim;
         }
         if (errno != EADDRINUSE)

@@ -151,8 +151,8 @@ SpawnOutcome AwaitReport(int readFd, std::chrono::milliseconds wait)
     Report report = {};
     size_t received = 0;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return {};
         pollfd entry = {readFd, POLLIN, 0};
@@ -161,8 +161,7 @@ SpawnOutcome AwaitReport(int readFd, std::chrono::milliseconds wait)
             continue;
         if (ready <= 0)
             return {};
-        const ssize_t count =
-            read(readFd, reinterpret_cast<char*>(&report) + received, sizeof report - received);
+        const ssize_t count = read(readFd, reinterpret_cast<char*>(&report) + received, sizeof report - received);
         if (count < 0 && errno == EINTR)
             continue;
         // End of file without a report: the program replaced the child, or its watcher was killed.
@@ -170,8 +169,7 @@ SpawnOutcome AwaitReport(int readFd, std::chrono::milliseconds wait)
             return {};
         received += static_cast<size_t>(count);
         if (received == sizeof report) {
-            const auto kind =
-                report.kind == kReportExited ? SpawnOutcome::Kind::Exited : SpawnOutcome::Kind::Failed;
+            const auto kind = report.kind == kReportExited ? SpawnOutcome::Kind::Exited : SpawnOutcome::Kind::Failed;
             return {kind, report.value};
         }
     }
@@ -179,8 +177,8 @@ SpawnOutcome AwaitReport(int readFd, std::chrono::milliseconds wait)
 
 } // namespace
 
-SpawnOutcome SpawnDetached(const std::string& path, const std::vector<std::string>& arguments,
-                           SpawnWatch watch, std::chrono::milliseconds wait)
+SpawnOutcome SpawnDetached(const std::string& path, const std::vector<std::string>& arguments, SpawnWatch watch,
+                           std::chrono::milliseconds wait)
 {
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);

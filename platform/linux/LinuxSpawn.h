@@ -18,7 +18,7 @@ enum class SpawnWatch { StartOnly, Exit };
 // Starts the program at `path` with `arguments` (argument 0 included) in its own session, standard streams
 // on /dev/null, re-parented so that the caller never holds a child. Waits at most `wait` for the start's
 // verdict, and with SpawnWatch::Exit also for the program's exit; silence past the wait means Running.
-SpawnOutcome SpawnDetached(const std::string& path, const std::vector<std::string>& arguments,
-                           SpawnWatch watch, std::chrono::milliseconds wait);
+SpawnOutcome SpawnDetached(const std::string& path, const std::vector<std::string>& arguments, SpawnWatch watch,
+                           std::chrono::milliseconds wait);
 
 } // namespace malvory

@@ -118,8 +118,8 @@ std::wstring UserRuntimeFolder()
     // A folder others can enter or write to (a shared 1777 one, say) would let them take the socket's name or
     // plant files among the working files.
     struct stat info;
-    if (path.empty() || ::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != ::geteuid() || (info.st_mode & 07777) != 0700)
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+        (info.st_mode & 07777) != 0700)
         return {};
     return DecodeFileName(path);
 }

@@ -12,7 +12,7 @@ namespace malvory {
 namespace {
 
 struct Registration {
-    Window* window;  // nullptr: held by another program
+    Window* window; // nullptr: held by another program
     unsigned id;
     unsigned modifiers;
     Key key;
@@ -37,9 +37,8 @@ unsigned GlobalAtom(const std::string& name)
 bool RegisterHotKey(Window& window, unsigned id, unsigned modifiers, Key key)
 {
     auto& all = Registrations();
-    const bool taken = std::any_of(all.begin(), all.end(), [&](const Registration& r) {
-        return r.modifiers == modifiers && r.key == key;
-    });
+    const bool taken = std::any_of(all.begin(), all.end(),
+                                   [&](const Registration& r) { return r.modifiers == modifiers && r.key == key; });
     if (taken)
         return false;
     all.push_back({&window, id, modifiers, key});

@@ -14,8 +14,8 @@ void ForgetImage(const Image&) {}
 
 void NullPainter::DrawImage(const Image& image, Point topLeft)
 {
-    m_calls.push_back({PaintCall::Kind::Image, Placed(Rect::FromSize(topLeft.x, topLeft.y, image.width, image.height)),
-                       {}, {}});
+    m_calls.push_back(
+        {PaintCall::Kind::Image, Placed(Rect::FromSize(topLeft.x, topLeft.y, image.width, image.height)), {}, {}});
 }
 
 void NullPainter::DrawTextRun(Point topLeft, std::wstring_view text, const Font& font, Colour colour)

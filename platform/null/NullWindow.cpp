@@ -35,8 +35,8 @@ Result<std::unique_ptr<Window>> Window::Create(const WindowOptions& options, Win
 
 NullWindow::NullWindow(const WindowOptions& options, WindowEvents& events)
     : WindowTree(static_cast<NullWindow*>(options.parent)), m_events(events), m_style(options.style),
-      m_instance(options.instance), m_text(options.text), m_rect(options.rect),
-      m_takesMouse(options.takesMouse), m_cursor(options.cursor)
+      m_instance(options.instance), m_text(options.text), m_rect(options.rect), m_takesMouse(options.takesMouse),
+      m_cursor(options.cursor)
 {
     Registry().push_back(this);
     if (m_style == WindowStyle::Child)

@@ -33,8 +33,7 @@ void ChooseFileAsync(std::function<void(const std::wstring& path)> onChosen)
         dialogue.lpstrFile = fileName.data();
         dialogue.nMaxFile = kFileNameUnits;
         dialogue.lpstrDefExt = L"*";
-        dialogue.Flags =
-            OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+        dialogue.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
         // The dialogue may leave the process in the folder it showed last, and OFN_NOCHANGEDIR is documented
         // as ineffective here: working files and relative lookups would move there.
         std::vector<wchar_t> folder(GetCurrentDirectoryW(0, nullptr) + 1, L'\0');

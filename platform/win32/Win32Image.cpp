@@ -23,8 +23,8 @@ std::optional<OwnedImage> ReadPixels(HBITMAP bitmap)
     HDC device = CreateCompatibleDC(nullptr);
     if (device == nullptr)
         return std::nullopt;
-    const int rows = GetDIBits(device, bitmap, 0, static_cast<UINT>(image.height), image.pixels.data(),
-                               &format, DIB_RGB_COLORS);
+    const int rows =
+        GetDIBits(device, bitmap, 0, static_cast<UINT>(image.height), image.pixels.data(), &format, DIB_RGB_COLORS);
     DeleteDC(device);
     if (rows != image.height)
         return std::nullopt;
@@ -39,8 +39,8 @@ std::optional<OwnedImage> ReadPixels(HBITMAP bitmap)
 std::optional<OwnedImage> Win32BitmapResource(HMODULE module, int id)
 {
     // A DIB section keeps the bitmap's own colours; a device bitmap would take the screen's depth.
-    const auto bitmap = static_cast<HBITMAP>(
-        LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    const auto bitmap =
+        static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (bitmap == nullptr)
         return std::nullopt;
     auto image = ReadPixels(bitmap);

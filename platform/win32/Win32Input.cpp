@@ -9,15 +9,32 @@ KeyEvent Win32KeyOf(unsigned virtualKey, unsigned modifiers)
     KeyEvent event;
     event.modifiers = modifiers;
     switch (virtualKey) {
-    case VK_LEFT: event.key = Key::Left; break;
-    case VK_RIGHT: event.key = Key::Right; break;
-    case VK_UP: event.key = Key::Up; break;
-    case VK_DOWN: event.key = Key::Down; break;
-    case VK_HOME: event.key = Key::Home; break;
-    case VK_END: event.key = Key::End; break;
-    case VK_DELETE: event.key = Key::Delete; break;
-    case VK_INSERT: event.key = Key::Insert; break;
-    default: break;
+    case VK_LEFT:
+        event.key = Key::Left;
+        break;
+    case VK_RIGHT:
+        event.key = Key::Right;
+        break;
+    case VK_UP:
+        event.key = Key::Up;
+        break;
+    case VK_DOWN:
+        event.key = Key::Down;
+        break;
+    case VK_HOME:
+        event.key = Key::Home;
+        break;
+    case VK_END:
+        event.key = Key::End;
+        break;
+    case VK_DELETE:
+        event.key = Key::Delete;
+        break;
+    case VK_INSERT:
+        event.key = Key::Insert;
+        break;
+    default:
+        break;
     }
     return event;
 }
@@ -37,9 +54,12 @@ unsigned Win32CurrentModifiers()
 wchar_t Win32CharacterOf(wchar_t unit)
 {
     switch (unit) {
-    case 0x7F: return kCharBackspace;
-    case 0x0A: return kCharEnter;
-    default: return unit;
+    case 0x7F:
+        return kCharBackspace;
+    case 0x0A:
+        return kCharEnter;
+    default:
+        return unit;
     }
 }
 

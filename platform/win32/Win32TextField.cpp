@@ -61,7 +61,7 @@ bool MayHaveDrawn(HWND hwnd, UINT message)
     case WM_CONTEXTMENU:
         return true;
     case WM_MOUSEMOVE:
-        return GetCapture() == hwnd;  // selecting with the button held
+        return GetCapture() == hwnd; // selecting with the button held
     default:
         return false;
     }
@@ -97,8 +97,8 @@ Win32TextField::Win32TextField(Win32Window& window, HWND hwnd, TextFieldEvents& 
 {
     window.m_hwnd = hwnd;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    const auto previous = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FieldProcedure)));
+    const auto previous =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FieldProcedure)));
     if (!g_editProcedure)
         g_editProcedure = previous;
     // Typing and pasting stop where the drawn fields stop.
@@ -140,7 +140,7 @@ void Win32TextField::PassOn()
     if (IsCtrlBackspace(delivery.message, delivery.wParam))
         DeleteWordBackward();
     else if (delivery.message == WM_CHAR && delivery.wParam == kCharSelectAll)
-        SendMessageW(hwnd, EM_SETSEL, 0, -1);  // not every EDIT selects all for Ctrl+A
+        SendMessageW(hwnd, EM_SETSEL, 0, -1); // not every EDIT selects all for Ctrl+A
     else
         CallEdit(hwnd, delivery.message, delivery.wParam, delivery.lParam);
     ReadText();
@@ -254,7 +254,7 @@ LRESULT Win32TextField::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LP
     case WM_KEYDOWN: {
         const KeyEvent key = Win32KeyOf(static_cast<unsigned>(wParam), Win32CurrentModifiers());
         if (key.key == Key::Other)
-            break;  // keys of characters come back as WM_CHAR; the rest are the EDIT's
+            break; // keys of characters come back as WM_CHAR; the rest are the EDIT's
         Deliver(message, wParam, lParam, [this, key] { m_window.m_events.OnKeyDown(key); });
         return 0;
     }
@@ -267,7 +267,7 @@ LRESULT Win32TextField::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LP
         Paint(hwnd);
         return 0;
     case WM_ERASEBKGND:
-        return 1;  // the paint draws the background with the text
+        return 1; // the paint draws the background with the text
     case WM_NCDESTROY:
         // The parent's destruction took the field with it; the window object outlives its native window.
         m_window.m_hwnd = nullptr;

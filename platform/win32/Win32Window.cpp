@@ -75,9 +75,16 @@ void ForgetInstance(HWND hwnd)
 MouseButton ButtonOf(UINT message)
 {
     switch (message) {
-    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK: return MouseButton::Middle;
-    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: return MouseButton::Right;
-    default: return MouseButton::Left;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+        return MouseButton::Middle;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+        return MouseButton::Right;
+    default:
+        return MouseButton::Left;
     }
 }
 
@@ -100,8 +107,8 @@ HWND Win32HandleOf(const Window& window)
 
 Win32Window::Win32Window(const WindowOptions& options, WindowEvents& events)
     : WindowTree(static_cast<Win32Window*>(options.parent)), m_events(events), m_style(options.style),
-      m_instance(options.instance), m_text(options.text), m_rect(options.rect),
-      m_takesMouse(options.takesMouse), m_cursor(options.cursor), m_fieldEvents(options.fieldEvents)
+      m_instance(options.instance), m_text(options.text), m_rect(options.rect), m_takesMouse(options.takesMouse),
+      m_cursor(options.cursor), m_fieldEvents(options.fieldEvents)
 {
 }
 
@@ -147,7 +154,6 @@ Win32Window::~Win32Window()
     if (m_icon)
         DestroyIcon(m_icon);
 }
-
 
 RECT Win32Window::OuterRect(Rect client) const
 {
@@ -357,15 +363,19 @@ void Win32Window::HandleMouse(UINT message, WPARAM, LPARAM lParam)
         }
         m_events.OnMouseMove(mouse);
         break;
-    case WM_LBUTTONDOWN: case WM_MBUTTONDOWN: case WM_RBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: case WM_MBUTTONDBLCLK: case WM_RBUTTONDBLCLK:
-        mouse.clickCount = message == WM_LBUTTONDBLCLK || message == WM_MBUTTONDBLCLK ||
-                                   message == WM_RBUTTONDBLCLK ? 2 : 1;
+    case WM_LBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+        mouse.clickCount =
+            message == WM_LBUTTONDBLCLK || message == WM_MBUTTONDBLCLK || message == WM_RBUTTONDBLCLK ? 2 : 1;
         // The release and the movement of a drag must come here even outside the window, as X's implicit grab.
         SetCapture(m_hwnd);
         m_events.OnMouseDown(mouse);
         break;
-    default:  // a release
+    default: // a release
         if (GetCapture() == m_hwnd &&
             !(GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_MBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0))
             ReleaseCapture();
@@ -394,13 +404,13 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_ERASEBKGND:
-        return 1;  // painted whole from the back buffer; no flash of a background
+        return 1; // painted whole from the back buffer; no flash of a background
     case WM_PAINT:
         Paint();
         return 0;
     case WM_NCHITTEST:
         if (IsChildWindow() && !m_takesMouse)
-            return HTTRANSPARENT;  // the press goes to the parent beneath
+            return HTTRANSPARENT; // the press goes to the parent beneath
         break;
     case WM_SETCURSOR:
         if (LOWORD(lParam) == HTCLIENT) {
@@ -409,9 +419,15 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN: case WM_MBUTTONDOWN: case WM_RBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: case WM_MBUTTONDBLCLK: case WM_RBUTTONDBLCLK:
-    case WM_LBUTTONUP: case WM_MBUTTONUP: case WM_RBUTTONUP:
+    case WM_LBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONUP:
         HandleMouse(message, wParam, lParam);
         return 0;
     case WM_MOUSELEAVE:
@@ -483,13 +499,13 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_NCDESTROY:
         // The parent's or owner's destruction took this window with it; the object outlives it.
-    {
-        HWND gone = m_hwnd;
-        ForgetInstance(gone);
-        SetWindowLongPtrW(gone, GWLP_USERDATA, 0);
-        m_hwnd = nullptr;
-        return DefWindowProcW(gone, message, wParam, lParam);
-    }
+        {
+            HWND gone = m_hwnd;
+            ForgetInstance(gone);
+            SetWindowLongPtrW(gone, GWLP_USERDATA, 0);
+            m_hwnd = nullptr;
+            return DefWindowProcW(gone, message, wParam, lParam);
+        }
     default:
         break;
     }

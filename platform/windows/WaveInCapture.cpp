@@ -1,7 +1,7 @@
 #include "platform/windows/WaveInCapture.h"
 
-#include <windows.h>
 #include <mmsystem.h>
+#include <windows.h>
 
 #include <string>
 

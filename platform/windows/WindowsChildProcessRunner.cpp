@@ -96,8 +96,7 @@ std::unique_ptr<ChildProcessRunner> CreateChildProcessRunner()
     return std::make_unique<WindowsChildProcessRunner>();
 }
 
-ChildOutcome WindowsChildProcessRunner::Run(const std::string& program,
-                                            const std::vector<std::string>& arguments,
+ChildOutcome WindowsChildProcessRunner::Run(const std::string& program, const std::vector<std::string>& arguments,
                                             const std::string& input, std::chrono::milliseconds limit,
                                             std::size_t outputLimit)
 {
@@ -124,8 +123,8 @@ ChildOutcome WindowsChildProcessRunner::Run(const std::string& program,
     if (!CreatePipe(outputOurs.Receive(), outputChild.Receive(), &inheritable, 0) ||
         !SetHandleInformation(outputOurs.Get(), HANDLE_FLAG_INHERIT, 0))
         return {ChildOutcome::Kind::NotStarted, static_cast<int>(GetLastError()), {}};
-    Handle nothing(CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                               OPEN_EXISTING, 0, nullptr));
+    Handle nothing(CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
+                               0, nullptr));
     if (nothing.Get() == INVALID_HANDLE_VALUE)
         return {ChildOutcome::Kind::NotStarted, static_cast<int>(GetLastError()), {}};
 
@@ -148,10 +147,10 @@ ChildOutcome WindowsChildProcessRunner::Run(const std::string& program,
     startup.StartupInfo.hStdError = nothing.Get();
     startup.lpAttributeList = listed ? attributes : nullptr;
     PROCESS_INFORMATION started{};
-    const BOOL created = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                        CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT |
-                                            (listed ? EXTENDED_STARTUPINFO_PRESENT : 0),
-                                        nullptr, nullptr, &startup.StartupInfo, &started);
+    const BOOL created =
+        CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                       CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0),
+                       nullptr, nullptr, &startup.StartupInfo, &started);
     const DWORD startError = GetLastError();
     DeleteProcThreadAttributeList(attributes);
     if (!created)
@@ -175,15 +174,14 @@ ChildOutcome WindowsChildProcessRunner::Run(const std::string& program,
     DWORD written = 0;
     size_t sent = 0;
     // A child that stops reading gets no more; its exit still ends the wait.
-    while (sent < input.size() && WriteFile(inputOurs.Get(), input.data() + sent,
-                                            static_cast<DWORD>(input.size() - sent), &written, nullptr))
+    while (sent < input.size() &&
+           WriteFile(inputOurs.Get(), input.data() + sent, static_cast<DWORD>(input.size() - sent), &written, nullptr))
         sent += written;
     inputOurs.Reset();
 
     auto left = [&] {
         const auto rest =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-                .count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         return rest <= 0 ? DWORD(0) : rest >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(rest);
     };
     // The reader ends at the output's end, which comes with the child's exit, or past the limit.
@@ -198,8 +196,7 @@ ChildOutcome WindowsChildProcessRunner::Run(const std::string& program,
         TerminateProcess(process.Get(), 1);
         WaitForSingleObject(process.Get(), INFINITE);
         finishReader();
-        return ChildOutcome{kind, 0,
-                            kind == ChildOutcome::Kind::OutputTooLarge ? std::move(reader.output) : ""};
+        return ChildOutcome{kind, 0, kind == ChildOutcome::Kind::OutputTooLarge ? std::move(reader.output) : ""};
     };
 
     HANDLE waited[] = {process.Get(), readerThread.Get()};

@@ -58,8 +58,7 @@ HANDLE OpenRegular(const std::wstring& path, DWORD access, DWORD disposition)
 // same open file (not on its path, which may name another file by now) may.
 void CutBack(HANDLE appending, LARGE_INTEGER size)
 {
-    FileHandle writing(
-        ReOpenFile(appending, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0));
+    FileHandle writing(ReOpenFile(appending, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0));
     if (!writing.IsOpen())
         return;
     FILE_END_OF_FILE_INFO end{};
@@ -126,8 +125,7 @@ bool AppendToFile(const std::wstring& path, std::string_view bytes)
         DWORD chunk = 0;
         const DWORD wanted =
             static_cast<DWORD>(std::min({bytes.size() - written, size_t{1} << 30, AppendFaultRoom(written)}));
-        if (wanted == 0 || !WriteFile(file.Get(), bytes.data() + written, wanted, &chunk, nullptr) ||
-            chunk == 0) {
+        if (wanted == 0 || !WriteFile(file.Get(), bytes.data() + written, wanted, &chunk, nullptr) || chunk == 0) {
             // A torn record would end what the reader takes of the file; all records after it would be lost.
             CutBack(file.Get(), sizeBefore);
             return false;

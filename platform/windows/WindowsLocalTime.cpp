@@ -100,11 +100,9 @@ std::optional<std::tm> SystemZoneTime(std::time_t instant)
     SYSTEMTIME local{};
     FILETIME localFile{};
     if (zoneKind == TIME_ZONE_ID_INVALID || !FileTimeToSystemTime(&file, &universal) ||
-        !SystemTimeToTzSpecificLocalTime(&zone, &universal, &local) ||
-        !SystemTimeToFileTime(&local, &localFile))
+        !SystemTimeToTzSpecificLocalTime(&zone, &universal, &local) || !SystemTimeToFileTime(&local, &localFile))
         return std::nullopt;
-    const auto localSteps =
-        static_cast<std::uint64_t>(localFile.dwHighDateTime) << 32 | localFile.dwLowDateTime;
+    const auto localSteps = static_cast<std::uint64_t>(localFile.dwHighDateTime) << 32 | localFile.dwLowDateTime;
     const auto aheadMinutes =
         (static_cast<std::int64_t>(localSteps) - static_cast<std::int64_t>(steps)) / (60 * kStepsPerSecond);
     std::tm fields{};

@@ -15,8 +15,8 @@ std::wstring FindProgramOnPath(const std::wstring& name)
     path.resize(GetEnvironmentVariableW(L"PATH", path.data(), pathLength));
     std::wstring found(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = SearchPathW(path.c_str(), name.c_str(), L".exe",
-                                         static_cast<DWORD>(found.size()), found.data(), nullptr);
+        const DWORD length =
+            SearchPathW(path.c_str(), name.c_str(), L".exe", static_cast<DWORD>(found.size()), found.data(), nullptr);
         if (length == 0)
             return {};
         if (length < found.size()) {

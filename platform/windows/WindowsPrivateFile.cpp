@@ -14,9 +14,8 @@ Error SystemError(const char* what)
 {
     const DWORD code = GetLastError();
     wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring message = DecodeUtf8(what) + L": " + (text ? std::wstring(text) : std::to_wstring(code));
     if (text)
         LocalFree(text);
@@ -46,8 +45,7 @@ Result<std::monostate> RemovePrivateFile(const std::string& path)
     // file's mode never makes on Linux; Wine shows the files WriteFreshPrivateFile made as read-only.
     if (!DeleteFileW(name.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
         const DWORD attributes = GetFileAttributesW(name.c_str());
-        const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES &&
-                              (attributes & FILE_ATTRIBUTE_READONLY) &&
+        const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
                               !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
         if (!readOnly || !SetFileAttributesW(name.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) ||
             !DeleteFileW(name.c_str()))
@@ -64,8 +62,8 @@ Result<std::monostate> WriteFreshPrivateFile(const std::string& path,
         return removed;
     // A protected list that grants the owner alone: the folder's inherited entries do not apply.
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)", SDDL_REVISION_1,
-                                                              &descriptor, nullptr))
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)", SDDL_REVISION_1, &descriptor,
+                                                              nullptr))
         return SystemError("cannot describe the file's access");
     SECURITY_ATTRIBUTES security{sizeof security, descriptor, FALSE};
     // CREATE_NEW with FILE_FLAG_OPEN_REPARSE_POINT: a link or file planted after the removal makes the

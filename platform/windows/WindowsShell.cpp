@@ -31,15 +31,13 @@ int OpenWithShell(const std::wstring& file, const std::wstring& parameters)
         return SE_ERR_FNF;
     if (file.size() > kMaxFileLength) {
         DebugTrace("Malvory: not opened: a file or address of " + std::to_string(file.size()) +
-                   " characters is longer than the " + std::to_string(kMaxFileLength) +
-                   " the shell is given");
+                   " characters is longer than the " + std::to_string(kMaxFileLength) + " the shell is given");
         return SE_ERR_PNF;
     }
     // The shell may hand the target to a COM handler; it needs the apartment on the calling thread.
     const HRESULT initialised = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    const auto result = reinterpret_cast<std::intptr_t>(
-        ShellExecuteW(nullptr, L"open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
-                      nullptr, SW_SHOWDEFAULT));
+    const auto result = reinterpret_cast<std::intptr_t>(ShellExecuteW(
+        nullptr, L"open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(), nullptr, SW_SHOWDEFAULT));
     if (SUCCEEDED(initialised))
         CoUninitialize();
     return result > 32 ? kStarted : static_cast<int>(result);

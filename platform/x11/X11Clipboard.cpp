@@ -48,8 +48,7 @@ void Answer(const XSelectionRequestEvent& request)
         reply.property = property;
     } else if (owned.owned && (request.target == x.atoms.utf8String || request.target == XA_STRING)) {
         XChangeProperty(x.display, request.requestor, property, request.target, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(owned.utf8.data()),
-                        static_cast<int>(owned.utf8.size()));
+                        reinterpret_cast<const unsigned char*>(owned.utf8.data()), static_cast<int>(owned.utf8.size()));
         reply.property = property;
     }
     XSendEvent(x.display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
@@ -103,7 +102,8 @@ std::optional<std::wstring> ReadSelectionText(Window& requestor, Selection selec
     unsigned char* data = nullptr;
     std::optional<std::wstring> text;
     if (XGetWindowProperty(x.display, window, x.atoms.pasteProperty, 0, 1 << 20, True, AnyPropertyType, &type, &format,
-                           &count, &after, &data) == Success && data && format == 8) {
+                           &count, &after, &data) == Success &&
+        data && format == 8) {
         std::string bytes(reinterpret_cast<const char*>(data), count);
         if (type == XA_STRING) {
             text = DecodeLatin1(bytes);

@@ -115,8 +115,9 @@ std::vector<long> X11RootLongs(Atom property, Atom type, long maxItems)
     unsigned long count, after;
     unsigned char* data = nullptr;
     std::vector<long> items;
-    if (XGetWindowProperty(x.display, x.root, property, 0, maxItems, False, type, &actualType, &format, &count,
-                           &after, &data) == Success && data && format == 32) {
+    if (XGetWindowProperty(x.display, x.root, property, 0, maxItems, False, type, &actualType, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32) {
         const long* values = reinterpret_cast<const long*>(data);
         items.assign(values, values + count);
     }

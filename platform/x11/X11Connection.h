@@ -2,8 +2,8 @@
 
 // The backend's shared state; only the files of this folder include it.
 
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <string>
@@ -15,9 +15,8 @@ namespace malvory {
 class X11Window;
 
 struct X11Atoms {
-    Atom wmProtocols, wmDeleteWindow, netWmName, utf8String, netWmIcon, motifWmHints, netActiveWindow,
-        netWmMoveResize, netSupported, netSupportingWmCheck, netWorkArea, netCurrentDesktop, netWmPid, clipboard,
-        targets, pasteProperty;
+    Atom wmProtocols, wmDeleteWindow, netWmName, utf8String, netWmIcon, motifWmHints, netActiveWindow, netWmMoveResize,
+        netSupported, netSupportingWmCheck, netWorkArea, netCurrentDesktop, netWmPid, clipboard, targets, pasteProperty;
 };
 
 struct X11Connection {
@@ -68,6 +67,5 @@ void X11PaintDirtyWindows();
 bool X11HandleSelectionEvent(XEvent& event);
 bool X11HandleHotKeyEvent(XEvent& event);
 void X11ForgetHotKeys(X11Window& window);
-
 
 } // namespace malvory

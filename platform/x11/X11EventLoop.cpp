@@ -147,8 +147,7 @@ void OpenInputMethod(Display* display)
         return;
     x.inputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
     if (!x.inputMethod) {
-        XRegisterIMInstantiateCallback(display, nullptr, nullptr, nullptr, OnInputMethodInstantiated,
-                                       nullptr);
+        XRegisterIMInstantiateCallback(display, nullptr, nullptr, nullptr, OnInputMethodInstantiated, nullptr);
         return;
     }
     XIMCallback destroyed{nullptr, OnInputMethodDestroyed};
@@ -221,8 +220,7 @@ int EventLoop::Run()
             continue;
         // Without a termination handler the descriptor is -1, which poll() passes over.
         const int terminationFd = s.onTerminate ? TerminationRequestFd() : -1;
-        pollfd fds[3] = {
-            {ConnectionNumber(display), POLLIN, 0}, {s.wakeFd, POLLIN, 0}, {terminationFd, POLLIN, 0}};
+        pollfd fds[3] = {{ConnectionNumber(display), POLLIN, 0}, {s.wakeFd, POLLIN, 0}, {terminationFd, POLLIN, 0}};
         if (poll(fds, 3, MillisUntilNextTimer()) < 0 && errno != EINTR)
             break;
         if (fds[2].revents != 0 && TakeTerminationRequest() && s.onTerminate)

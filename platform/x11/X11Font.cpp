@@ -7,9 +7,9 @@
 #include <fontconfig/fontconfig.h>
 #include <map>
 #include <tuple>
+#include <unistd.h>
 #include <unordered_set>
 #include <vector>
-#include <unistd.h>
 
 namespace malvory {
 

@@ -69,7 +69,7 @@ bool RegisterHotKey(Window& window, unsigned id, unsigned modifiers, Key key)
     const HotKey hotKey{static_cast<X11Window*>(&window), id, keycode, MaskOf(modifiers)};
     for (const HotKey& existing : HotKeys())
         if (existing.keycode == keycode && existing.mask == hotKey.mask)
-            return false;  // one holder per combination, as with the Windows hotkeys
+            return false; // one holder per combination, as with the Windows hotkeys
     // Another client may own the grab; the error arrives later and must not abort us.
     const bool granted = X11Checked([&] {
         for (unsigned lock : kLockVariants)

@@ -43,13 +43,20 @@ wchar_t KeySymToCharacter(KeySym keysym)
     if (keysym >= XK_KP_0 && keysym <= XK_KP_9)
         return static_cast<wchar_t>(L'0' + (keysym - XK_KP_0));
     switch (keysym) {
-    case XK_KP_Multiply: return L'*';
-    case XK_KP_Add: return L'+';
-    case XK_KP_Subtract: return L'-';
-    case XK_KP_Divide: return L'/';
-    case XK_KP_Decimal: return L'.';
-    case XK_KP_Space: return L' ';
-    default: return 0;
+    case XK_KP_Multiply:
+        return L'*';
+    case XK_KP_Add:
+        return L'+';
+    case XK_KP_Subtract:
+        return L'-';
+    case XK_KP_Divide:
+        return L'/';
+    case XK_KP_Decimal:
+        return L'.';
+    case XK_KP_Space:
+        return L' ';
+    default:
+        return 0;
     }
 }
 
@@ -74,19 +81,54 @@ X11KeyInput TranslateKeyPress(XKeyEvent& event, XIC inputContext)
     }
 
     switch (keysym) {
-    case XK_Left: case XK_KP_Left: input.key.key = Key::Left; return input;
-    case XK_Right: case XK_KP_Right: input.key.key = Key::Right; return input;
-    case XK_Up: case XK_KP_Up: input.key.key = Key::Up; return input;
-    case XK_Down: case XK_KP_Down: input.key.key = Key::Down; return input;
-    case XK_Home: case XK_KP_Home: input.key.key = Key::Home; return input;
-    case XK_End: case XK_KP_End: input.key.key = Key::End; return input;
-    case XK_Delete: case XK_KP_Delete: input.key.key = Key::Delete; return input;
-    case XK_Insert: case XK_KP_Insert: input.key.key = Key::Insert; return input;
-    case XK_Return: case XK_KP_Enter: input.characters = std::wstring(1, kCharEnter); return input;
-    case XK_Tab: case XK_ISO_Left_Tab: input.characters = std::wstring(1, kCharTab); return input;
-    case XK_BackSpace: input.characters = std::wstring(1, kCharBackspace); return input;
-    case XK_Escape: input.characters = std::wstring(1, kCharEscape); return input;
-    default: break;
+    case XK_Left:
+    case XK_KP_Left:
+        input.key.key = Key::Left;
+        return input;
+    case XK_Right:
+    case XK_KP_Right:
+        input.key.key = Key::Right;
+        return input;
+    case XK_Up:
+    case XK_KP_Up:
+        input.key.key = Key::Up;
+        return input;
+    case XK_Down:
+    case XK_KP_Down:
+        input.key.key = Key::Down;
+        return input;
+    case XK_Home:
+    case XK_KP_Home:
+        input.key.key = Key::Home;
+        return input;
+    case XK_End:
+    case XK_KP_End:
+        input.key.key = Key::End;
+        return input;
+    case XK_Delete:
+    case XK_KP_Delete:
+        input.key.key = Key::Delete;
+        return input;
+    case XK_Insert:
+    case XK_KP_Insert:
+        input.key.key = Key::Insert;
+        return input;
+    case XK_Return:
+    case XK_KP_Enter:
+        input.characters = std::wstring(1, kCharEnter);
+        return input;
+    case XK_Tab:
+    case XK_ISO_Left_Tab:
+        input.characters = std::wstring(1, kCharTab);
+        return input;
+    case XK_BackSpace:
+        input.characters = std::wstring(1, kCharBackspace);
+        return input;
+    case XK_Escape:
+        input.characters = std::wstring(1, kCharEscape);
+        return input;
+    default:
+        break;
     }
     if ((event.state & ControlMask) && keysym < 0x100) {
         const KeySym lower = (keysym >= 'A' && keysym <= 'Z') ? keysym + 32 : keysym;

@@ -79,17 +79,15 @@ Pixmap PixmapOf(const Image& image)
         return it->second;
     X11Connection& x = X11();
     Pixmap pixmap = XCreatePixmap(x.display, x.root, image.width, image.height, x.depth);
-    XImage* picture =
-        XCreateImage(x.display, x.visual, x.depth, ZPixmap, 0, nullptr, image.width, image.height, 32, 0);
+    XImage* picture = XCreateImage(x.display, x.visual, x.depth, ZPixmap, 0, nullptr, image.width, image.height, 32, 0);
     std::vector<char> data(static_cast<size_t>(picture->bytes_per_line) * image.height);
     picture->data = data.data();
     if (HoldsHostRgb(*picture)) {
         for (int y = 0; y < image.height; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(data.data() +
-                                                         static_cast<size_t>(y) * picture->bytes_per_line);
+            auto* row =
+                reinterpret_cast<std::uint32_t*>(data.data() + static_cast<size_t>(y) * picture->bytes_per_line);
             const std::uint32_t* source = image.pixels + static_cast<size_t>(y) * image.width;
-            std::transform(source, source + image.width, row,
-                           [](std::uint32_t argb) { return argb & 0xFFFFFFu; });
+            std::transform(source, source + image.width, row, [](std::uint32_t argb) { return argb & 0xFFFFFFu; });
         }
     } else {
         for (int y = 0; y < image.height; ++y) {
@@ -97,8 +95,7 @@ Pixmap PixmapOf(const Image& image)
                 const std::uint32_t argb = image.pixels[y * image.width + xPos];
                 XPutPixel(picture, xPos, y,
                           X11Painter::PixelOf({static_cast<std::uint8_t>(argb >> 16),
-                                               static_cast<std::uint8_t>(argb >> 8),
-                                               static_cast<std::uint8_t>(argb)}));
+                                               static_cast<std::uint8_t>(argb >> 8), static_cast<std::uint8_t>(argb)}));
             }
         }
     }
@@ -115,8 +112,7 @@ XftColor XftColourOf(Colour colour)
 {
     XftColor result;
     result.pixel = X11Painter::PixelOf(colour);
-    result.color = {static_cast<unsigned short>(colour.red * 257),
-                    static_cast<unsigned short>(colour.green * 257),
+    result.color = {static_cast<unsigned short>(colour.red * 257), static_cast<unsigned short>(colour.green * 257),
                     static_cast<unsigned short>(colour.blue * 257), 0xFFFF};
     return result;
 }
@@ -167,8 +163,7 @@ void X11Painter::ApplyClip()
 void X11Painter::SetClip(Rect rect)
 {
     Rect r = rect.Offset(m_origin.x, m_origin.y);
-    m_clip = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, m_width),
-              std::min(r.bottom, m_height)};
+    m_clip = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, m_width), std::min(r.bottom, m_height)};
     ApplyClip();
 }
 
@@ -184,16 +179,15 @@ void X11Painter::FillRect(Rect rect, Colour colour)
         return;
     Display* display = X11().display;
     XSetForeground(display, m_gc, PixelOf(colour));
-    XFillRectangle(display, m_buffer, m_gc, rect.left + m_origin.x, rect.top + m_origin.y, rect.Width(),
-                   rect.Height());
+    XFillRectangle(display, m_buffer, m_gc, rect.left + m_origin.x, rect.top + m_origin.y, rect.Width(), rect.Height());
 }
 
 void X11Painter::DrawImage(const Image& image, Point topLeft)
 {
     if (!image.pixels || image.width <= 0 || image.height <= 0)
         return;
-    XCopyArea(X11().display, PixmapOf(image), m_buffer, m_gc, 0, 0, image.width, image.height,
-              topLeft.x + m_origin.x, topLeft.y + m_origin.y);
+    XCopyArea(X11().display, PixmapOf(image), m_buffer, m_gc, 0, 0, image.width, image.height, topLeft.x + m_origin.x,
+              topLeft.y + m_origin.y);
 }
 
 void X11Painter::DrawTextRun(Point topLeft, std::wstring_view text, const Font& font, Colour colour)

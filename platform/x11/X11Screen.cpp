@@ -71,8 +71,8 @@ std::optional<Rect> NearestMonitor(const Window* window)
 Rect GetWorkArea(const Window* window)
 {
     X11Connection& x = X11();
-    Rect area = DesktopWorkArea().value_or(
-        Rect{0, 0, DisplayWidth(x.display, x.screen), DisplayHeight(x.display, x.screen)});
+    Rect area =
+        DesktopWorkArea().value_or(Rect{0, 0, DisplayWidth(x.display, x.screen), DisplayHeight(x.display, x.screen)});
     if (auto monitor = NearestMonitor(window)) {
         const Rect narrowed{std::max(area.left, monitor->left), std::max(area.top, monitor->top),
                             std::min(area.right, monitor->right), std::min(area.bottom, monitor->bottom)};

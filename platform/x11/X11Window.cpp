@@ -56,8 +56,8 @@ Result<std::unique_ptr<Window>> Window::Create(const WindowOptions& options, Win
 
 X11Window::X11Window(const WindowOptions& options, WindowEvents& events)
     : WindowTree(static_cast<X11Window*>(options.parent)), m_events(events), m_style(options.style),
-      m_instance(options.instance), m_text(options.text), m_rect(options.rect),
-      m_takesMouse(options.takesMouse), m_cursor(options.cursor)
+      m_instance(options.instance), m_text(options.text), m_rect(options.rect), m_takesMouse(options.takesMouse),
+      m_cursor(options.cursor)
 {
 }
 
@@ -68,7 +68,7 @@ bool X11Window::Build()
     if (child && !m_parent)
         return false;
     XSetWindowAttributes attributes{};
-    attributes.background_pixmap = None;  // painted whole from the back buffer; no flash of a background
+    attributes.background_pixmap = None; // painted whole from the back buffer; no flash of a background
     attributes.bit_gravity = NorthWestGravity;
     attributes.colormap = x.colormap;
     long mask = ExposureMask;
@@ -81,8 +81,8 @@ bool X11Window::Build()
     }
     attributes.event_mask = mask;
     m_xid = XCreateWindow(x.display, child ? m_parent->m_xid : x.root, m_rect.left, m_rect.top,
-                          std::max(1, m_rect.Width()), std::max(1, m_rect.Height()), 0, x.depth, InputOutput,
-                          x.visual, CWBackPixmap | CWBitGravity | CWColormap | CWEventMask, &attributes);
+                          std::max(1, m_rect.Width()), std::max(1, m_rect.Height()), 0, x.depth, InputOutput, x.visual,
+                          CWBackPixmap | CWBitGravity | CWColormap | CWEventMask, &attributes);
     if (!m_xid)
         return false;
     x.windows[m_xid] = this;
@@ -129,8 +129,8 @@ void X11Window::CreateInputContext()
     X11Connection& x = X11();
     if (!IsTopLevel() || !x.inputMethod || m_inputContext)
         return;
-    m_inputContext = XCreateIC(x.inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
-                               m_xid, XNFocusWindow, m_xid, nullptr);
+    m_inputContext = XCreateIC(x.inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, m_xid,
+                               XNFocusWindow, m_xid, nullptr);
     if (!m_inputContext)
         return;
     long filter = 0;
@@ -194,8 +194,7 @@ void X11Window::SetRect(Rect rect)
     m_rect = rect;
     if (IsTopLevel())
         PublishSizeHints();
-    XMoveResizeWindow(X11().display, m_xid, rect.left, rect.top, std::max(1, rect.Width()),
-                      std::max(1, rect.Height()));
+    XMoveResizeWindow(X11().display, m_xid, rect.left, rect.top, std::max(1, rect.Width()), std::max(1, rect.Height()));
     UpdateMapping();
     Invalidate();
 }
@@ -407,7 +406,7 @@ void X11Window::HandleKeyPress(XKeyEvent& event)
 void X11Window::HandleButton(XButtonEvent& event, bool press)
 {
     if (event.button > Button3)
-        return;  // wheel
+        return; // wheel
     X11().lastInputTime = event.time;
     MouseEvent mouse;
     mouse.button = ButtonOf(event.button);
@@ -524,7 +523,7 @@ void X11Window::HandleEvent(XEvent& event)
         break;
     case UnmapNotify:
         if (IsTopLevel() && m_shown && !m_rect.IsEmpty())
-            m_minimised = true;  // iconified by the window manager
+            m_minimised = true; // iconified by the window manager
         m_mapped = false;
         break;
     case FocusIn:

@@ -67,8 +67,8 @@ TEST(ViewControlColours, FlatButtonsTakeTheColoursOfTheirState)
     SettingsStore settings;
     for (size_t i = 0; i < kSkinColourCount; ++i)
         settings.colours[i] = Colour{static_cast<std::uint8_t>(i), 5, 5};
-    for (int id : {kIdSettingsButton, kIdCloseButton, kIdMinimiseButton, kIdTitleButton, kIdRecordButton,
-                   kIdLearnClose, kIdLearnTitle, kIdBrowseButton, kIdRememberButton}) {
+    for (int id : {kIdSettingsButton, kIdCloseButton, kIdMinimiseButton, kIdTitleButton, kIdRecordButton, kIdLearnClose,
+                   kIdLearnTitle, kIdBrowseButton, kIdRememberButton}) {
         for (ControlState state : {ControlState::Normal, ControlState::Hover, ControlState::CheckedDown}) {
             SCOPED_TRACE(testing::Message() << "control " << id << " state " << static_cast<int>(state));
             const ControlColours colours = ViewControlColours(id, state, settings);

@@ -90,8 +90,7 @@ TEST(PlaceTerminal, ChoosesTheCornerOrKeepsTheCentre)
         {L" top-left", centred},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "OPT_APP_SHOWPOS '" << testing::PrintToString(std::wstring(c.value)) << "'");
+        SCOPED_TRACE(testing::Message() << "OPT_APP_SHOWPOS '" << testing::PrintToString(std::wstring(c.value)) << "'");
         EXPECT_EQ(PlaceTerminal(c.value, workArea, 450, 250, centred), c.expected);
     }
 }

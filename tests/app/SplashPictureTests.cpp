@@ -36,8 +36,8 @@ TEST(SplashPicture, MatchesTheReferenceDrawingPixelForPixel)
     for (int y = 0; y < kSplashHeight; ++y) {
         for (int x = 0; x < kSplashWidth; ++x) {
             const auto i = static_cast<std::size_t>(y) * kSplashWidth + x;
-            ASSERT_TRUE(Close(pixels[i], kSplashPixels[i])) << "at (" << x << ", " << y << "): " << std::hex
-                                                            << pixels[i] << " against " << kSplashPixels[i];
+            ASSERT_TRUE(Close(pixels[i], kSplashPixels[i]))
+                << "at (" << x << ", " << y << "): " << std::hex << pixels[i] << " against " << kSplashPixels[i];
             exact += pixels[i] == kSplashPixels[i];
         }
     }

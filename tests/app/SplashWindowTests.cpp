@@ -39,10 +39,7 @@ protected:
         ResetNullBackend();
         fs::remove_all(folder);
     }
-    void WriteConfiguration()
-    {
-        std::ofstream(folder / "conf" / "xConfig.xcfg") << "[run_блокнот] = gedit;\n";
-    }
+    void WriteConfiguration() { std::ofstream(folder / "conf" / "xConfig.xcfg") << "[run_блокнот] = gedit;\n"; }
     void Open()
     {
         splash = std::make_unique<SplashWindow>(settings, [this] { ++handOvers; });
@@ -52,10 +49,7 @@ protected:
         splash->Show();
         splash->RunLoadingSequence();
     }
-    static NullWindow& Control(int id)
-    {
-        return *NullWindow::Find(std::to_string(id), NullWindow::Find("splash"));
-    }
+    static NullWindow& Control(int id) { return *NullWindow::Find(std::to_string(id), NullWindow::Find("splash")); }
 
     SettingsStore settings;
     fs::path folder;

@@ -2,9 +2,9 @@
 // hotkey, moving, and the learning window's flow from the phrase to the stored command.
 #include "app/desktop/TerminalWindow.h"
 
+#include "app/ViewTestSupport.h"
 #include "app/desktop/ControlIds.h"
 #include "app/desktop/Layout.h"
-#include "app/ViewTestSupport.h"
 #include "common/Text.h"
 #include "config/ConfigFiles.h"
 #include "config/LearnBase.h"
@@ -115,8 +115,8 @@ TEST_F(TerminalWindowTest, TheTerminalHasItsControlsWhereTheLayoutPutsThem)
     const TerminalPlaces p = TerminalLayout(settings.windowWidth, settings.windowHeight);
     // In creation order, which is also their stacking order.
     const std::pair<int, Rect> places[] = {
-        {kIdCloseButton, p.close},   {kIdMinimiseButton, p.minimise}, {kIdSettingsButton, p.settings},
-        {kIdTitleButton, p.title},   {kIdRecordButton, p.record},     {kIdPromptMarker, p.marker},
+        {kIdCloseButton, p.close},     {kIdMinimiseButton, p.minimise}, {kIdSettingsButton, p.settings},
+        {kIdTitleButton, p.title},     {kIdRecordButton, p.record},     {kIdPromptMarker, p.marker},
         {kIdResponseLine, p.response}, {kIdPrompt, p.prompt},
     };
     ASSERT_EQ(TerminalNative().Children().size(), std::size(places));
@@ -196,8 +196,7 @@ TEST_F(TerminalWindowTest, TheHotkeyTogglesTheRecordButtonAndBringsTheTerminalFo
 
     // The two diagnostic lines are required output on the debug stream.
     const std::string trace = debug.Text();
-    EXPECT_NE(trace.find("m_nIDHotKeyRecord = " + std::to_string(terminal->HotKeyId()) + "\n"),
-              std::string::npos);
+    EXPECT_NE(trace.find("m_nIDHotKeyRecord = " + std::to_string(terminal->HotKeyId()) + "\n"), std::string::npos);
     EXPECT_NE(trace.find("CAltTabDlg::OnHotKey\n"), std::string::npos);
 }
 
@@ -290,8 +289,7 @@ TEST_F(TerminalWindowTest, TheSettingsButtonOpensAWindowThatClosesItself)
     EXPECT_EQ(settingsWindow->Text(), L"Анализ команды");
     EXPECT_TRUE(settingsWindow->IsShown());
     const Point at = AuxiliaryWindowPosition(kWorkArea, settings.windowWidth, kTerminalAt.y);
-    EXPECT_EQ(settingsWindow->GetRect(),
-              Rect::FromSize(at.x, at.y, settings.windowWidth, settings.windowHeight));
+    EXPECT_EQ(settingsWindow->GetRect(), Rect::FromSize(at.x, at.y, settings.windowWidth, settings.windowHeight));
     EXPECT_EQ(settingsWindow->ParentWindow(), &TerminalNative());
 
     settingsWindow->RequestClose();
@@ -325,9 +323,9 @@ TEST_F(TerminalWindowTest, OfferToLearnOpensTheLearningWindowWithThePhrase)
     const LearningPlaces p = LearningLayout(settings.windowWidth);
     // In creation order.
     const std::pair<int, Rect> places[] = {
-        {kIdLearnTitle, p.title},       {kIdLearnClose, p.close},         {kIdBrowseButton, p.browse},
-        {kIdRememberButton, p.remember}, {kIdLearnText, p.question},       {kIdLearnText, p.actionQuestion},
-        {kIdLearnText, p.phraseMarker}, {kIdLearnText, p.actionMarker},    {kIdLearnPhrase, p.phrase},
+        {kIdLearnTitle, p.title},        {kIdLearnClose, p.close},       {kIdBrowseButton, p.browse},
+        {kIdRememberButton, p.remember}, {kIdLearnText, p.question},     {kIdLearnText, p.actionQuestion},
+        {kIdLearnText, p.phraseMarker},  {kIdLearnText, p.actionMarker}, {kIdLearnPhrase, p.phrase},
         {kIdLearnAction, p.action},
     };
     ASSERT_EQ(learn->Children().size(), std::size(places));
@@ -378,9 +376,8 @@ TEST_F(TerminalWindowTest, RememberStoresTheCommandAndSaysSoOnceItIsWritten)
 
     WaitForLearnedCommands();
     NullEventLoop::RunPostedTasks();
-    EXPECT_EQ(
-        Terminal(kIdResponseLine).Text(),
-        L"Я запомню эту команду.\r\nВ данный момент можно нажать клавишу Enter, что бы её воспроизвести");
+    EXPECT_EQ(Terminal(kIdResponseLine).Text(),
+              L"Я запомню эту команду.\r\nВ данный момент можно нажать клавишу Enter, что бы её воспроизвести");
     EXPECT_EQ(settings.runTargets.Lookup(L"фото"), L"mspaint");
     EXPECT_EQ(LearnBase(), "\n[run_фото] = mspaint;");
     EXPECT_EQ(LearnWindow(), nullptr);
@@ -421,8 +418,7 @@ const std::wstring kQuestion = L"Я не знаю такой команды. С�
 const RefusalCase kRefusalCases[] = {
     {"PhraseWithABracket", L"фо]то", L"mspaint", L"Эту фразу нельзя сохранить: уберите ] ( . / *"},
     {"ReservedPhrase", L"aliases", L"mspaint", L"Фраза «aliases» занята настройками"},
-    {"CommandOpeningAComment", L"фото", L"mspaint /* x",
-     L"Эту команду нельзя сохранить: уберите /* */ и ; #"},
+    {"CommandOpeningAComment", L"фото", L"mspaint /* x", L"Эту команду нельзя сохранить: уберите /* */ и ; #"},
     {"BlankAction", L"фото", L"   ", kQuestion},
     {"BlankPhrase", L" \t ", L"mspaint", kQuestion},
     {"EmptyAction", L"фото", L"", kQuestion},

@@ -38,5 +38,4 @@ inline std::optional<ControlColours> ButtonLook(const NullWindow& button)
     return ControlColours{text->colour, face->colour, face->colour, frame->colour};
 }
 
-
 } // namespace malvory

@@ -111,8 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 2017-03-27 00:30 CEST (22:30 UTC the day before).
         AnswerCase{"Europe/Berlin", Utc(2017, 3, 26, 22, 30), kToday, kFormat, L"Сегодня Понедельник, 27 Марта"},
         AnswerCase{"Europe/Berlin", Utc(2017, 3, 26, 22, 30), kYesterday, kFormat, L"Вчера была Суббота, 25 Марта"},
-        AnswerCase{"Europe/Berlin", Utc(2017, 3, 26, 22, 30), kTomorrow, kFormat,
-                   L"Завтра будет Вторник, 28 Марта"},
+        AnswerCase{"Europe/Berlin", Utc(2017, 3, 26, 22, 30), kTomorrow, kFormat, L"Завтра будет Вторник, 28 Марта"},
         // 2017-03-25 23:30 CET: a day of clock time later is 2017-03-27 00:30 CEST.
         AnswerCase{"Europe/Berlin", Utc(2017, 3, 25, 22, 30), kToday, kFormat, L"Сегодня Суббота, 25 Марта"},
         AnswerCase{"Europe/Berlin", Utc(2017, 3, 25, 22, 30), kTomorrow, kFormat,
@@ -139,8 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"UTC", kMonday, kTimePoint, kFormat, L"Текущее время 2017, Понедельник, Января 16, 14:35:07"},
         AnswerCase{"UTC", Utc(2017, 3, 5, 9, 5, 3), kTimePoint, kFormat,
                    L"Текущее время 2017, Воскресенье, Марта 05, 09:05:03"},
-        AnswerCase{"Asia/Tokyo", kMonday, kTimePoint, kFormat,
-                   L"Текущее время 2017, Понедельник, Января 16, 23:35:07"},
+        AnswerCase{"Asia/Tokyo", kMonday, kTimePoint, kFormat, L"Текущее время 2017, Понедельник, Января 16, 23:35:07"},
         AnswerCase{"Asia/Tokyo", Utc(2017, 12, 31, 15, 0, 1), kTimePoint, kFormat,
                    L"Текущее время 2018, Понедельник, Января 01, 00:00:01"},
         // Conversions expanded here.
@@ -178,8 +176,8 @@ TEST(CalendarPhrasing, MonthNamesInTheGenitive)
         const std::time_t middle = Utc(2017, month, 15, 12);
         // Outside a fixture the zone is whatever the process has; noon on the 15th is in the month anywhere.
         EXPECT_EQ(Utf8(ComposeCalendarAnswer(kTimePoint, L"%B", middle)), Utf8(names[month - 1])) << month;
-        EXPECT_EQ(Utf8(ComposeCalendarAnswer(kTimePoint, L"%m", middle)), month < 10 ? "0" + std::to_string(month)
-                                                                                    : std::to_string(month));
+        EXPECT_EQ(Utf8(ComposeCalendarAnswer(kTimePoint, L"%m", middle)),
+                  month < 10 ? "0" + std::to_string(month) : std::to_string(month));
     }
 }
 
@@ -204,35 +202,36 @@ TEST_P(FormatCountTest, AgreesTheUnitWord)
     EXPECT_EQ(Utf8(FormatCount(GetParam().number, GetParam().unit)), Utf8(GetParam().text));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Units, FormatCountTest,
-    ::testing::Values(CountCase{1, L'y', L"1 год"}, CountCase{3, L's', L"3 секунды"}, CountCase{15, L'd', L"15 дней"},
-                      CountCase{1, L's', L"1 секунда"}, CountCase{5, L's', L"5 секунд"},
-                      CountCase{1, L'm', L"1 минута"}, CountCase{2, L'm', L"2 минуты"}, CountCase{0, L'm', L"0 минут"},
-                      CountCase{1, L'h', L"1 час"}, CountCase{4, L'h', L"4 часа"}, CountCase{0, L'h', L"0 часов"},
-                      CountCase{1, L'd', L"1 день"}, CountCase{2, L'd', L"2 дня"}, CountCase{5, L'd', L"5 дней"},
-                      CountCase{2, L'y', L"2 года"}, CountCase{5, L'y', L"5 лет"}));
+INSTANTIATE_TEST_SUITE_P(Units, FormatCountTest,
+                         ::testing::Values(CountCase{1, L'y', L"1 год"}, CountCase{3, L's', L"3 секунды"},
+                                           CountCase{15, L'd', L"15 дней"}, CountCase{1, L's', L"1 секунда"},
+                                           CountCase{5, L's', L"5 секунд"}, CountCase{1, L'm', L"1 минута"},
+                                           CountCase{2, L'm', L"2 минуты"}, CountCase{0, L'm', L"0 минут"},
+                                           CountCase{1, L'h', L"1 час"}, CountCase{4, L'h', L"4 часа"},
+                                           CountCase{0, L'h', L"0 часов"}, CountCase{1, L'd', L"1 день"},
+                                           CountCase{2, L'd', L"2 дня"}, CountCase{5, L'd', L"5 дней"},
+                                           CountCase{2, L'y', L"2 года"}, CountCase{5, L'y', L"5 лет"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, FormatCountTest,
-    ::testing::Values(CountCase{0, L'h', L"0 часов"}, CountCase{1, L'h', L"1 час"}, CountCase{2, L'h', L"2 часа"},
-                      CountCase{3, L'h', L"3 часа"}, CountCase{4, L'h', L"4 часа"}, CountCase{5, L'h', L"5 часов"},
-                      CountCase{10, L'h', L"10 часов"}, CountCase{11, L'h', L"11 часов"},
-                      CountCase{12, L'h', L"12 часов"}, CountCase{14, L'h', L"14 часов"},
-                      CountCase{19, L'h', L"19 часов"}, CountCase{20, L'h', L"20 часов"},
-                      CountCase{21, L'h', L"21 час"}, CountCase{22, L'h', L"22 часа"}, CountCase{24, L'h', L"24 часа"},
-                      CountCase{25, L'h', L"25 часов"}, CountCase{30, L'd', L"30 дней"},
-                      CountCase{31, L'd', L"31 день"}, CountCase{28, L'd', L"28 дней"},
-                      CountCase{29, L'd', L"29 дней"}, CountCase{41, L'm', L"41 минута"},
-                      CountCase{51, L'm', L"51 минута"}, CountCase{59, L'm', L"59 минут"},
-                      CountCase{33, L'm', L"33 минуты"}, CountCase{100, L'y', L"100 лет"},
-                      CountCase{101, L'y', L"101 год"},
-                      // By the rule of the class (n % 10 from 20 on), not by usual Russian.
-                      CountCase{111, L'y', L"111 год"}, CountCase{112, L's', L"112 секунды"},
-                      // Negative numbers take the third form.
-                      CountCase{-1, L'h', L"-1 часов"}, CountCase{-2, L'd', L"-2 дней"},
-                      // Another unit code gives the number alone (left to the implementer).
-                      CountCase{5, L'x', L"5"}, CountCase{1, L'H', L"1"}));
+INSTANTIATE_TEST_SUITE_P(Numbers, FormatCountTest,
+                         ::testing::Values(CountCase{0, L'h', L"0 часов"}, CountCase{1, L'h', L"1 час"},
+                                           CountCase{2, L'h', L"2 часа"}, CountCase{3, L'h', L"3 часа"},
+                                           CountCase{4, L'h', L"4 часа"}, CountCase{5, L'h', L"5 часов"},
+                                           CountCase{10, L'h', L"10 часов"}, CountCase{11, L'h', L"11 часов"},
+                                           CountCase{12, L'h', L"12 часов"}, CountCase{14, L'h', L"14 часов"},
+                                           CountCase{19, L'h', L"19 часов"}, CountCase{20, L'h', L"20 часов"},
+                                           CountCase{21, L'h', L"21 час"}, CountCase{22, L'h', L"22 часа"},
+                                           CountCase{24, L'h', L"24 часа"}, CountCase{25, L'h', L"25 часов"},
+                                           CountCase{30, L'd', L"30 дней"}, CountCase{31, L'd', L"31 день"},
+                                           CountCase{28, L'd', L"28 дней"}, CountCase{29, L'd', L"29 дней"},
+                                           CountCase{41, L'm', L"41 минута"}, CountCase{51, L'm', L"51 минута"},
+                                           CountCase{59, L'm', L"59 минут"}, CountCase{33, L'm', L"33 минуты"},
+                                           CountCase{100, L'y', L"100 лет"}, CountCase{101, L'y', L"101 год"},
+                                           // By the rule of the class (n % 10 from 20 on), not by usual Russian.
+                                           CountCase{111, L'y', L"111 год"}, CountCase{112, L's', L"112 секунды"},
+                                           // Negative numbers take the third form.
+                                           CountCase{-1, L'h', L"-1 часов"}, CountCase{-2, L'd', L"-2 дней"},
+                                           // Another unit code gives the number alone (left to the implementer).
+                                           CountCase{5, L'x', L"5"}, CountCase{1, L'H', L"1"}));
 
 struct LeapCase {
     int year;

@@ -1,6 +1,6 @@
 // Recognising the six calendar questions.
-#include "calendar/CalendarPhrasing.h"
 #include "calendar/CalendarQuery.h"
+#include "calendar/CalendarPhrasing.h"
 #include "common/Text.h"
 
 #include "CalendarTestSupport.h"
@@ -26,12 +26,18 @@ std::string KindName(std::optional<CalendarQuestionKind> kind)
     if (!kind)
         return "none";
     switch (*kind) {
-    case CalendarQuestionKind::TimePoint: return "TimePoint";
-    case CalendarQuestionKind::Time: return "Time";
-    case CalendarQuestionKind::Today: return "Today";
-    case CalendarQuestionKind::Tomorrow: return "Tomorrow";
-    case CalendarQuestionKind::Yesterday: return "Yesterday";
-    case CalendarQuestionKind::DaysInMonth: return "DaysInMonth";
+    case CalendarQuestionKind::TimePoint:
+        return "TimePoint";
+    case CalendarQuestionKind::Time:
+        return "Time";
+    case CalendarQuestionKind::Today:
+        return "Today";
+    case CalendarQuestionKind::Tomorrow:
+        return "Tomorrow";
+    case CalendarQuestionKind::Yesterday:
+        return "Yesterday";
+    case CalendarQuestionKind::DaysInMonth:
+        return "DaysInMonth";
     }
     return "?";
 }
@@ -69,12 +75,10 @@ INSTANTIATE_TEST_SUITE_P(Time, QuestionTableTest,
                                            QuestionCase{L"а скажи мне сколько сейчас времени", kTime},
                                            QuestionCase{L"аскажимне время", kTime},
                                            QuestionCase{L"сколько сейчас времени", kTime},
-                                           QuestionCase{L"какое время", kTime},
-                                           QuestionCase{L"сейчас час", kTime},
+                                           QuestionCase{L"какое время", kTime}, QuestionCase{L"сейчас час", kTime},
                                            QuestionCase{L"скажи который час", kTime},
                                            // A left-out word keeps both of its optional spaces.
-                                           QuestionCase{L"который  час", kTime},
-                                           QuestionCase{L"а  время", kTime},
+                                           QuestionCase{L"который  час", kTime}, QuestionCase{L"а  время", kTime},
                                            // The matcher does not trim: the first optional space may lead.
                                            QuestionCase{L" время", kTime},
                                            // Five optional spaces stand before the time word when every optional
@@ -91,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Today, QuestionTableTest,
                          ::testing::Values(QuestionCase{L"какая сегодня дата", kToday},
                                            QuestionCase{L"сегодняшнюю дату", kToday}, QuestionCase{L"день", kToday},
                                            // Fits rows 3, 4 and 5; the first row wins.
-                                           QuestionCase{L"какой день", kToday},
-                                           QuestionCase{L"какая дата", kToday},
+                                           QuestionCase{L"какой день", kToday}, QuestionCase{L"какая дата", kToday},
                                            QuestionCase{L"скажи мне сегодняшнюю дату", kToday},
                                            QuestionCase{L"какой сейчас день", kToday},
                                            QuestionCase{L"какой  день", kToday}));
@@ -123,29 +126,28 @@ INSTANTIATE_TEST_SUITE_P(DaysInMonth, QuestionTableTest,
                                            QuestionCase{L"сколько в этом месяце", kDaysInMonth},
                                            QuestionCase{L"в этом месяце сколько", kDaysInMonth}));
 
-INSTANTIATE_TEST_SUITE_P(
-    NoQuestion, QuestionTableTest,
-    ::testing::Values(
-        // Row 6 needs "сколько" or "в этом месяце" twice.
-        QuestionCase{L"сколько дней", std::nullopt},
-        // The day word must come last.
-        QuestionCase{L"какой день будет завтра", std::nullopt}, QuestionCase{L"какое сегодня время", std::nullopt},
-        QuestionCase{L"сегодня", std::nullopt},
-        // Any character outside the patterns prevents the match.
-        QuestionCase{L"который час?", std::nullopt},
-        // Case-sensitive: the matcher does no folding.
-        QuestionCase{L"Который час", std::nullopt}, QuestionCase{L"ВРЕМЯ", std::nullopt},
-        QuestionCase{L"Точка времени", std::nullopt},
-        // No trimming and no searching inside the line.
-        QuestionCase{L"который час ", std::nullopt}, QuestionCase{L"время ", std::nullopt},
-        QuestionCase{L"скажи который час пожалуйста", std::nullopt},
-        QuestionCase{L"который   час", std::nullopt}, QuestionCase{L"      время", std::nullopt}, QuestionCase{L"который\tчас", std::nullopt},
-        QuestionCase{L"", std::nullopt}, QuestionCase{L"открыть блокнот", std::nullopt},
-        QuestionCase{L"точка", std::nullopt}, QuestionCase{L"сколько", std::nullopt},
-        QuestionCase{L"завтра день", std::nullopt}, QuestionCase{L"вчера", std::nullopt},
-        // Latin "o" is not Cyrillic "о".
-        QuestionCase{L"кoторый час", std::nullopt},
-        QuestionCase{L"ё", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(NoQuestion, QuestionTableTest,
+                         ::testing::Values(
+                             // Row 6 needs "сколько" or "в этом месяце" twice.
+                             QuestionCase{L"сколько дней", std::nullopt},
+                             // The day word must come last.
+                             QuestionCase{L"какой день будет завтра", std::nullopt},
+                             QuestionCase{L"какое сегодня время", std::nullopt}, QuestionCase{L"сегодня", std::nullopt},
+                             // Any character outside the patterns prevents the match.
+                             QuestionCase{L"который час?", std::nullopt},
+                             // Case-sensitive: the matcher does no folding.
+                             QuestionCase{L"Который час", std::nullopt}, QuestionCase{L"ВРЕМЯ", std::nullopt},
+                             QuestionCase{L"Точка времени", std::nullopt},
+                             // No trimming and no searching inside the line.
+                             QuestionCase{L"который час ", std::nullopt}, QuestionCase{L"время ", std::nullopt},
+                             QuestionCase{L"скажи который час пожалуйста", std::nullopt},
+                             QuestionCase{L"который   час", std::nullopt}, QuestionCase{L"      время", std::nullopt},
+                             QuestionCase{L"который\tчас", std::nullopt}, QuestionCase{L"", std::nullopt},
+                             QuestionCase{L"открыть блокнот", std::nullopt}, QuestionCase{L"точка", std::nullopt},
+                             QuestionCase{L"сколько", std::nullopt}, QuestionCase{L"завтра день", std::nullopt},
+                             QuestionCase{L"вчера", std::nullopt},
+                             // Latin "o" is not Cyrillic "о".
+                             QuestionCase{L"кoторый час", std::nullopt}, QuestionCase{L"ё", std::nullopt}));
 
 TEST(CalendarQuery, FoldedLineMatchesWhereTheUnfoldedOneDoesNot)
 {

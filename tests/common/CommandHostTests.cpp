@@ -54,9 +54,15 @@ TEST(IsAddress, NeedsASchemeOfTwoOrMoreCharacters)
         bool address;
     };
     const Row rows[] = {
-        {L"https://find.example/?q=x", true}, {L"mailto:a@b", true}, {L"svn+ssh://h/r", true},
-        {L"c:notes", false},                  {L"firefox https://x", false}, {L"/usr/bin/x", false},
-        {L"1a:b", false},                     {L"ab", false},               {L"", false},
+        {L"https://find.example/?q=x", true},
+        {L"mailto:a@b", true},
+        {L"svn+ssh://h/r", true},
+        {L"c:notes", false},
+        {L"firefox https://x", false},
+        {L"/usr/bin/x", false},
+        {L"1a:b", false},
+        {L"ab", false},
+        {L"", false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.address);

@@ -14,8 +14,7 @@ namespace {
 
 // The units of a text given as code points: a pair where units are 16 bits. Unpaired surrogates stay as
 // they are, so that rows can hold them.
-template <typename Char>
-std::basic_string<Char> Units(std::u32string_view codePoints)
+template <typename Char> std::basic_string<Char> Units(std::u32string_view codePoints)
 {
     std::basic_string<Char> units;
     for (const char32_t value : codePoints) {
@@ -29,8 +28,8 @@ std::basic_string<Char> Units(std::u32string_view codePoints)
     return units;
 }
 
-template <typename Char>
-class TextCodecTest : public testing::Test {};
+template <typename Char> class TextCodecTest : public testing::Test {
+};
 
 using UnitTypes = testing::Types<char16_t, wchar_t>;
 TYPED_TEST_SUITE(TextCodecTest, UnitTypes);
@@ -44,7 +43,9 @@ struct DecodeRow {
 
 const DecodeRow kDecodeRows[] = {
     {"\xF0\x9F\x98\x80", InvalidBytes::Stop, U"\U0001F600", true},
-    {"a\xF0\x9F\x98\x80" "b\xF4\x8F\xBF\xBF", InvalidBytes::Stop, U"a\U0001F600b\U0010FFFF", true},
+    {"a\xF0\x9F\x98\x80"
+     "b\xF4\x8F\xBF\xBF",
+     InvalidBytes::Stop, U"a\U0001F600b\U0010FFFF", true},
     {"\xF0\x90\x80\x80\xD0\xBF", InvalidBytes::Stop, U"\U00010000п", true},
     // A cut sequence gives no half character.
     {"a\xF0\x9F\x98", InvalidBytes::Stop, U"a", false},
@@ -98,8 +99,8 @@ TYPED_TEST(TextCodecTest, FileNamesWithCharactersAboveFfffSurviveTheRoundTrip)
 TYPED_TEST(TextCodecTest, OrdersAsUtf16CodeUnits)
 {
     // UTF-16 order: below U+D800, then everything above U+FFFF, then U+E000-U+FFFF.
-    const std::u32string ordered[] = {U"", U"z", U"\uD7FF", U"\U00010000", U"\U00010000a", U"\U0001F600",
-                                      U"\U0010FFFF", U"\uE000", U"\uFFFD", U"\uFFFF"};
+    const std::u32string ordered[] = {U"",           U"z",          U"\uD7FF", U"\U00010000", U"\U00010000a",
+                                      U"\U0001F600", U"\U0010FFFF", U"\uE000", U"\uFFFD",     U"\uFFFF"};
     std::vector<std::basic_string<TypeParam>> units;
     for (const auto& text : ordered)
         units.push_back(Units<TypeParam>(text));
@@ -118,7 +119,8 @@ TYPED_TEST(TextCodecTest, WalksOverPairsAsOneCharacter)
 {
     using View = std::basic_string_view<TypeParam>;
     // "a", a pair written as two units at any width, "b", then a low and a high surrogate that pair with nothing.
-    const std::basic_string<TypeParam> text = Units<TypeParam>(U"a\xD83D\xDE00" U"b\xDE00\xD83D");
+    const std::basic_string<TypeParam> text = Units<TypeParam>(U"a\xD83D\xDE00"
+                                                               U"b\xDE00\xD83D");
     const View view(text);
     const std::vector<size_t> forward = {1, 3, 4, 5, 6, 6};
     size_t position = 0;

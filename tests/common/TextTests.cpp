@@ -32,8 +32,12 @@ TEST(FoldCase, FoldsOnlyLatinAndBasicCyrillicCapitals)
 TEST(Trim, RemovesOuterWhiteSpaceOnly)
 {
     const FoldCase_ cases[] = {
-        {L"  ls ", L"ls"}, {L"\tls\r\n", L"ls"}, {L"", L""}, {L" \t\v\f ", L""},
-        {L"a  b", L"a  b"}, {L"\u3000x\u2028", L"x"},
+        {L"  ls ", L"ls"},
+        {L"\tls\r\n", L"ls"},
+        {L"", L""},
+        {L" \t\v\f ", L""},
+        {L"a  b", L"a  b"},
+        {L"\u3000x\u2028", L"x"},
         // No-break spaces are not white space for the C library either.
         {L"\u00A0x", L"\u00A0x"},
     };
@@ -66,9 +70,8 @@ TEST(CutToLength, CutsBetweenCharactersOnly)
         std::wstring expected;
     };
     const Row rows[] = {
-        {L"открыть", 20, L"открыть"}, {L"открыть", 7, L"открыть"}, {L"открыть", 4, L"откр"},
-        {L"открыть", 0, L""},         {L"ab" + pair, 3, L"ab"},    {L"ab" + pair, 4, L"ab" + pair},
-        {pair + pair, 3, pair},
+        {L"открыть", 20, L"открыть"}, {L"открыть", 7, L"открыть"},     {L"открыть", 4, L"откр"}, {L"открыть", 0, L""},
+        {L"ab" + pair, 3, L"ab"},     {L"ab" + pair, 4, L"ab" + pair}, {pair + pair, 3, pair},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.text.size() << " units cut to " << row.maxLength);
@@ -88,11 +91,13 @@ TEST(DecodeUtf8, StopsAtTheFirstInvalidSequence)
         {"plain", L"plain", true},
         {"\xD0\xBF\xD1\x80\xD0\xB8", L"при", true},
         {"\xF0\x9F\x98\x80", L"\U0001F600", true},
-        {"ab\xFF" "cd", L"ab", false},
-        {"ab\xD0", L"ab", false},                   // truncated sequence
-        {"a\xC0\xAF", L"a", false},                  // overlong
-        {"a\xED\xA0\x80", L"a", false},              // surrogate
-        {"a\xF4\x90\x80\x80", L"a", false},          // above U+10FFFF
+        {"ab\xFF"
+         "cd",
+         L"ab", false},
+        {"ab\xD0", L"ab", false},           // truncated sequence
+        {"a\xC0\xAF", L"a", false},         // overlong
+        {"a\xED\xA0\x80", L"a", false},     // surrogate
+        {"a\xF4\x90\x80\x80", L"a", false}, // above U+10FFFF
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -106,10 +111,14 @@ TEST(DecodeUtf8Lenient, ReplacesEachBadByteAndGoesOn)
 {
     const std::pair<std::string, std::wstring> cases[] = {
         {"plain", L"plain"},
-        {"ab\xFF" "cd", L"ab\uFFFDcd"},
+        {"ab\xFF"
+         "cd",
+         L"ab\uFFFDcd"},
         {"a\xD0", L"a\uFFFD"},
         {"\xD0\xBF\xFF\xD1\x80", L"п\uFFFDр"},
-        {"a\xC0\xAF" "b", L"a\uFFFD\uFFFDb"},
+        {"a\xC0\xAF"
+         "b",
+         L"a\uFFFD\uFFFDb"},
     };
     for (const auto& [bytes, text] : cases) {
         SCOPED_TRACE(bytes);
@@ -180,12 +189,8 @@ struct CaseFoldCase {
 };
 // Case folding must know Cyrillic whatever the C runtime's locale is (a "C" locale folds ASCII alone).
 const CaseFoldCase kCaseFoldCases[] = {
-    {L"(?i)привет", L"ПРИВЕТ", true},
-    {L"(?i)ПРИВЕТ", L"привет", true},
-    {L"(?i)ёжик", L"ЁЖИК", true},
-    {L"(?i)hello", L"HeLLo", true},
-    {L"привет", L"ПРИВЕТ", false},
-    {L"(?i)привет", L"пока", false},
+    {L"(?i)привет", L"ПРИВЕТ", true}, {L"(?i)ПРИВЕТ", L"привет", true}, {L"(?i)ёжик", L"ЁЖИК", true},
+    {L"(?i)hello", L"HeLLo", true},   {L"привет", L"ПРИВЕТ", false},    {L"(?i)привет", L"пока", false},
 };
 
 TEST(CachedPattern, CaseInsensitiveMatchingFoldsCyrillic)

@@ -85,7 +85,8 @@ TEST(AliasTableTest, BuildSortsByUtf16UnitsAndKeepsTheFirstDefinition)
 TEST(AliasTableTest, LargeTablesMatchAStableSortByUtf16Units)
 {
     // Whole characters: with 16-bit units the last two are pairs.
-    const std::wstring alphabet[] = {L"a", L"b", L"\u044F", L"\uD7FF", L"\uE000", L"\uFFFF", L"\U00010000", L"\U0001F600"};
+    const std::wstring alphabet[] = {L"a",      L"b",      L"\u044F",     L"\uD7FF",
+                                     L"\uE000", L"\uFFFF", L"\U00010000", L"\U0001F600"};
     const std::wstring prefixes[] = {L"", L"программа", L"программа1", L"a\U0001F600"};
     std::mt19937 random(20261213);
     for (const size_t count : {2u, 13u, 200u, 5000u}) {
@@ -153,9 +154,8 @@ TEST(AliasTableTest, InsertAfterALoadKeepsOrderAndTheFirstDefinition)
     EXPECT_TRUE(table.Insert(L"e", L"last"));
     EXPECT_FALSE(table.Insert(L"b", L"again"));
     EXPECT_FALSE(table.Insert(L"c", L"again"));
-    EXPECT_EQ(
-        Contents(table),
-        (Pairs{{L"a", L"first"}, {L"b", L"loaded"}, {L"c", L"learned"}, {L"d", L"loaded"}, {L"e", L"last"}}));
+    EXPECT_EQ(Contents(table),
+              (Pairs{{L"a", L"first"}, {L"b", L"loaded"}, {L"c", L"learned"}, {L"d", L"loaded"}, {L"e", L"last"}}));
 
     AliasTable empty;
     EXPECT_TRUE(empty.Empty());

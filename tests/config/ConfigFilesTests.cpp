@@ -110,7 +110,10 @@ protected:
     test::MemoryFiles files;
 
     void SetUp() override { LocateConfigFiles(settings, L"/opt/malvory/malvory"); }
-    void Add(const std::wstring& name, const std::string& content) { files.files[L"/opt/malvory/conf/" + name] = content; }
+    void Add(const std::wstring& name, const std::string& content)
+    {
+        files.files[L"/opt/malvory/conf/" + name] = content;
+    }
     Lines Read(const std::string& mainContent)
     {
         settings.learnBaseIncluded = false;
@@ -128,7 +131,7 @@ TEST_F(LoaderTest, LocatesFilesBesideTheExecutable)
     struct Row {
         const wchar_t* executable;
         const wchar_t* separators;
-        const wchar_t* configFolder;  // empty: nothing is to be read or written
+        const wchar_t* configFolder; // empty: nothing is to be read or written
     };
     const Row rows[] = {
         // A backslash is an ordinary character of a name where only "/" separates folders.
@@ -189,9 +192,9 @@ TEST(ClimbsOutOfFolder, LooksAtTheDotDotParts)
         bool climbs;
     };
     const Row rows[] = {
-        {L"skin.xcfg", false}, {L"sub/skin.xcfg", false}, {L"sub/../skin.xcfg", false}, {L"./a/./b", false},
-        {L"..a/b..", false}, {L"../skin.xcfg", true}, {L"../../../../dev/zero", true}, {L"sub/../../x", true},
-        {L"..", true}, {L"a//..//..", true}, {L"/etc/passwd", false},
+        {L"skin.xcfg", false}, {L"sub/skin.xcfg", false}, {L"sub/../skin.xcfg", false},    {L"./a/./b", false},
+        {L"..a/b..", false},   {L"../skin.xcfg", true},   {L"../../../../dev/zero", true}, {L"sub/../../x", true},
+        {L"..", true},         {L"a//..//..", true},      {L"/etc/passwd", false},
     };
     for (const auto& row : rows)
         EXPECT_EQ(ClimbsOutOfFolder(row.name), row.climbs) << EncodeUtf8(row.name);

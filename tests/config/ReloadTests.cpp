@@ -26,7 +26,7 @@ protected:
 TEST_F(ReloadTest, OnlyTheWholeReloadPhraseReloads)
 {
     const std::pair<const wchar_t*, bool> lines[] = {
-        {L"обновить", true}, {L"refresh", true}, {L"update", true}, {L"обновить всё", false},
+        {L"обновить", true},  {L"refresh", true},  {L"update", true}, {L"обновить всё", false},
         {L"Обновить", false}, {L" update", false}, {L"", false},
     };
     for (const auto& [line, reloads] : lines) {

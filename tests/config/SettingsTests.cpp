@@ -56,12 +56,18 @@ TEST(ParseColour, AgreesWithTheColourPatterns)
     const boost::wregex hex(L"\\#([ ]*)([a-fA-F0-9]{1})([ ]*)([a-fA-F0-9]{1})([ ]*)([a-fA-F0-9]{1})([ ]*)"
                             L"([a-fA-F0-9]{1})([ ]*)([a-fA-F0-9]{1})([ ]*)([a-fA-F0-9]{1})",
                             boost::regex::perl | boost::regex::icase);
-    const wchar_t* texts[] = {L"RGB(1,2,3)",    L"rgb  (  1,  2,  3  )", L"RgB(001,02,3)", L"RGB(1, 2, 3 ) ",
-                              L"RGB(1,2)",      L"RGB(1,2,3,4)",         L"RGB(2999,0,0)", L"RGB(-1,0,0)",
-                              L"RGB( 1 , 2,3)", L"RGB(1,2,3)x",          L"xRGB(1,2,3)",   L"RGB1,2,3)",
-                              L"#abcdef",       L"#ABCDEF",              L"# a b c d e f", L"#abcde f ",
-                              L"##abcdef",      L"#abcdeg",              L"#abcdef0",      L" #abcdef",
-                              L"RGB(0,0,0)",    L"RGB(299,299,299)",     L"RGB(300,1,1)",  L"RGB(09,9,99)"};
+    const wchar_t* texts[] = {L"RGB(1,2,3)",    L"rgb  (  1,  2,  3  )",
+                              L"RgB(001,02,3)", L"RGB(1, 2, 3 ) ",
+                              L"RGB(1,2)",      L"RGB(1,2,3,4)",
+                              L"RGB(2999,0,0)", L"RGB(-1,0,0)",
+                              L"RGB( 1 , 2,3)", L"RGB(1,2,3)x",
+                              L"xRGB(1,2,3)",   L"RGB1,2,3)",
+                              L"#abcdef",       L"#ABCDEF",
+                              L"# a b c d e f", L"#abcde f ",
+                              L"##abcdef",      L"#abcdeg",
+                              L"#abcdef0",      L" #abcdef",
+                              L"RGB(0,0,0)",    L"RGB(299,299,299)",
+                              L"RGB(300,1,1)",  L"RGB(09,9,99)"};
     for (const wchar_t* text : texts) {
         SCOPED_TRACE(EncodeUtf8(text));
         const std::wstring subject(text);
@@ -90,8 +96,9 @@ TEST(ExpandAliasList, FoldsTrimsAndExpandsArguments)
 TEST(SplitNameAndArguments, AgreesWithThePattern)
 {
     const boost::wregex pattern(L"(.[^(]*)(.*)(.[)]*)", boost::regex::perl | boost::regex::icase);
-    const wchar_t* texts[] = {L"open(docs!music)", L"open(file", L"open(", L"(abc)", L"ab", L"a(b", L"x(y)(z)",
-                              L"Папка(Фото!Видео)", L"no parens here", L"((", L"a)", L"open(a ! b)", L"(a"};
+    const wchar_t* texts[] = {
+        L"open(docs!music)",  L"open(file",      L"open(", L"(abc)", L"ab",          L"a(b", L"x(y)(z)",
+        L"Папка(Фото!Видео)", L"no parens here", L"((",    L"a)",    L"open(a ! b)", L"(a"};
     for (const wchar_t* text : texts) {
         SCOPED_TRACE(EncodeUtf8(text));
         boost::wsmatch match;

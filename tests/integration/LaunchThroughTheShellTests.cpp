@@ -60,10 +60,7 @@ protected:
         LocateConfigFiles(settings, DecodeUtf8((root / "malvory").string()));
         ASSERT_TRUE(LoadConfiguration(settings));
     }
-    void TearDown() override
-    {
-        fs::remove_all(root);
-    }
+    void TearDown() override { fs::remove_all(root); }
 
     std::vector<std::string> Arguments(const char* program)
     {

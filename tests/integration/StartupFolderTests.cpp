@@ -14,8 +14,8 @@ std::string RunConsole(const fs::path& program, const std::string& input, const 
 {
     // The path goes through the environment, so no byte of it needs quoting for the shell.
     ::setenv("MALVORY_UNDER_TEST", program.c_str(), 1);
-    const std::string command = "printf '" + input + "' | \"$MALVORY_UNDER_TEST\" --console > '" +
-                                output.string() + "' 2>&1";
+    const std::string command =
+        "printf '" + input + "' | \"$MALVORY_UNDER_TEST\" --console > '" + output.string() + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(output, std::ios::binary);
     std::stringstream content;

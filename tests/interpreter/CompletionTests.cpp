@@ -88,8 +88,8 @@ TEST_F(CompletionTest, OtherTextEmptiesTheLineAndKeepsTheCompletion)
 
 TEST_F(CompletionTest, WalksOnlyThePrefixRangeInUtf16Order)
 {
-    ApplyConfigLines(
-        settings, {L"[RUN_a\uFF01] = x;", L"[RUN_a\U0001F600] = y;", L"[RUN_a\u0430] = z;", L"[RUN_b] = w;"});
+    ApplyConfigLines(settings,
+                     {L"[RUN_a\uFF01] = x;", L"[RUN_a\U0001F600] = y;", L"[RUN_a\u0430] = z;", L"[RUN_b] = w;"});
     EXPECT_EQ(BuildSuggestions(settings, L"run a", settings.runTargets),
               L"run a\u0430\n\rrun a\U0001F600\n\rrun a\uFF01\n\r");
 }

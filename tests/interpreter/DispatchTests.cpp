@@ -21,8 +21,8 @@ TEST(ListContains, ComparesFoldedWholeWords)
         bool contains;
     };
     const Row rows[] = {
-        {L"run|open", L"open", true}, {L"run|open", L"OPEN", true}, {L"run|open", L"ope", false},
-        {L"run||open", L"", true},     {L"run|open", L"", false},    {L"run |open", L"run", false},
+        {L"run|open", L"open", true},   {L"run|open", L"OPEN", true}, {L"run|open", L"ope", false},
+        {L"run||open", L"", true},      {L"run|open", L"", false},    {L"run |open", L"run", false},
         {L"Запусти", L"запусти", true},
     };
     for (const auto& row : rows) {
@@ -54,7 +54,7 @@ TEST_F(DispatchTest, ClassifiesLinesInDispatchOrder)
     struct Row {
         const wchar_t* line;
         CommandBranch branch;
-        const wchar_t* reply;  // nullptr: not checked here
+        const wchar_t* reply; // nullptr: not checked here
         const wchar_t* lastCommand;
     };
     const Row rows[] = {
@@ -65,11 +65,9 @@ TEST_F(DispatchTest, ClassifiesLinesInDispatchOrder)
         {L"  Открыть Блокнот ", CommandBranch::Launch, L"Открываю блокнот ...", L"открыть блокнот"},
         {L"открыть  блокнот", CommandBranch::Launch, L"Открываю блокнот ...", L"открыть  блокнот"},
         {L"открыть ЁЛКА", CommandBranch::Launch, L"Открываю Ёлка ...", L"открыть Ёлка"},
-        {L"остановить мой браузер", CommandBranch::Stop, L"Останавливаю Ваш браузер ...",
-         L"остановить мой браузер"},
+        {L"остановить мой браузер", CommandBranch::Stop, L"Останавливаю Ваш браузер ...", L"остановить мой браузер"},
         {L"поиск котики", CommandBranch::Search, L"Открываю поиск по запросу \"котики\" ...", L"поиск котики"},
-        {L"run nosuchthing", CommandBranch::Learn, L"Команды \"run nosuchthing\" не существует",
-         L"run nosuchthing"},
+        {L"run nosuchthing", CommandBranch::Learn, L"Команды \"run nosuchthing\" не существует", L"run nosuchthing"},
         {L"открыть ёлка", CommandBranch::Learn, L"Команды \"открыть ёлка\" не существует", L"открыть ёлка"},
         {L"открыть\tблокнот", CommandBranch::Unknown, L"Команды \"открыть\tблокнот\" не существует",
          L"открыть\tблокнот"},
@@ -96,9 +94,8 @@ TEST_F(DispatchTest, LaunchesWhatTheTablesName)
     Execute(L"stop мой браузер");
     Execute(L"search Cats");
     Execute(L"cmd");
-    EXPECT_EQ(host.calls, (std::vector<Call>{{L"/t/app.exe", L""},
-                                              {L"/t/kill.exe", L"-b"},
-                                              {L"https://find.example/?q=cats", L""}}));
+    EXPECT_EQ(host.calls, (std::vector<Call>{
+                              {L"/t/app.exe", L""}, {L"/t/kill.exe", L"-b"}, {L"https://find.example/?q=cats", L""}}));
     EXPECT_EQ(host.commandPrompts, 1);
 }
 
@@ -145,8 +142,7 @@ TEST_F(DispatchTest, ARecognisedPhraseRunsOnlyWhenThePromptCouldHoldIt)
         EXPECT_EQ(host.offers.size(), row.offers);
         ASSERT_EQ(host.responses.size(), 1u);
         if (row.branch == CommandBranch::TooLong) {
-            EXPECT_EQ(host.responses[0],
-                      L"Фраза слишком длинная: в команде может быть не больше 4000 знаков");
+            EXPECT_EQ(host.responses[0], L"Фраза слишком длинная: в команде может быть не больше 4000 знаков");
             EXPECT_EQ(settings.lastCommand, L"");
         }
     }
@@ -154,9 +150,8 @@ TEST_F(DispatchTest, ARecognisedPhraseRunsOnlyWhenThePromptCouldHoldIt)
 
 TEST_F(DispatchTest, EarlierTestsWinOverLaterOnes)
 {
-    ApplyConfigLines(settings, {L"[run_aliases] = который|find;", L"[search_aliases] = find;",
-                                L"[RUN_час] = /t/clock;", L"[RUN_a] = /t/a;",
-                                L"[OPT_APP_CONFIG_UPDATECFG_ALIASES] = ^(открыть блокнот|cmd)$;",
+    ApplyConfigLines(settings, {L"[run_aliases] = который|find;", L"[search_aliases] = find;", L"[RUN_час] = /t/clock;",
+                                L"[RUN_a] = /t/a;", L"[OPT_APP_CONFIG_UPDATECFG_ALIASES] = ^(открыть блокнот|cmd)$;",
                                 L"[SEARCH_main_search] = https://s/%search_word%;"});
     EXPECT_EQ(Execute(L"который час"), CommandBranch::Calendar);
     EXPECT_EQ(Execute(L"cmd"), CommandBranch::CommandPrompt);

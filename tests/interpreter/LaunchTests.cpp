@@ -87,24 +87,21 @@ TEST_F(SearchTest, ChoosesTheFirstMatchingEngineInKeyOrder)
     const Row rows[] = {
         {L"котики и собаки", L"https://find.example/?q=котики и собаки",
          L"Открываю поиск по запросу \"котики и собаки\" ..."},
-        {L"wiki images cats", L"https://w.example/images cats",
-         L"Открываю поиск по запросу \"images cats\" ..."},
+        {L"wiki images cats", L"https://w.example/images cats", L"Открываю поиск по запросу \"images cats\" ..."},
         {L"pics more dogs", L"https://p.example/dogs", L"Открываю поиск по запросу \"dogs\" ..."},
         {L"pics more", L"https://find.example/?q=pics more", L"Открываю поиск по запросу \"pics more\" ..."},
         {L"wiki", L"https://w.example/", L"Открываю поиск ..."},
         {L"карты кафе", L"https://maps.example/кафе/кафе", L"Открываю поиск по запросу \"кафе\" ..."},
         {L"картыкафе", L"https://find.example/?q=картыкафе", L"Открываю поиск по запросу \"картыкафе\" ..."},
         // Characters that would change the address are encoded; the reply shows what was typed.
-        {L"c++ и c#", L"https://find.example/?q=c%2B%2B и c%23",
-         L"Открываю поиск по запросу \"c++ и c#\" ..."},
+        {L"c++ и c#", L"https://find.example/?q=c%2B%2B и c%23", L"Открываю поиск по запросу \"c++ и c#\" ..."},
         {L"50% & more?", L"https://find.example/?q=50%25 %26 more%3F",
          L"Открываю поиск по запросу \"50% & more?\" ..."},
         {L"wiki a/b=c;d", L"https://w.example/a/b=c;d", L"Открываю поиск по запросу \"a/b=c;d\" ..."},
         // A quote would end the address inside a handler's command line and start arguments of its own.
         {L"a\" --evil \"b", L"https://find.example/?q=a%22 --evil %22b",
          L"Открываю поиск по запросу \"a\" --evil \"b\" ..."},
-        {L"a\tb\nc\x7f", L"https://find.example/?q=a%09b%0Ac%7F",
-         L"Открываю поиск по запросу \"a\tb\nc\x7f\" ..."},
+        {L"a\tb\nc\x7f", L"https://find.example/?q=a%09b%0Ac%7F", L"Открываю поиск по запросу \"a\tb\nc\x7f\" ..."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(EncodeUtf8(row.argument));

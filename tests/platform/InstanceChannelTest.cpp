@@ -421,11 +421,10 @@ TEST_F(InstanceChannelTest, ClientGivesUpWithinItsDeadlineAndTalksOnlyToItsOwnUs
         const char* heard;
     };
     const Row rows[] = {
-        {"answers one byte at a time", 8, [](int peer) { Drip(peer, "ok\n", 500ms); }, ::geteuid(), true,
-         "show\ngo\n"},
+        {"answers one byte at a time", 8, [](int peer) { Drip(peer, "ok\n", 500ms); }, ::geteuid(), true, "show\ngo\n"},
         {"never answers", 8, [](int) { std::this_thread::sleep_for(15s); }, ::geteuid(), false, nullptr},
-        {"answers without end", 8, [](int peer) { Drip(peer, "o" + std::string(100, 'k'), 400ms); },
-         ::geteuid(), false, nullptr},
+        {"answers without end", 8, [](int peer) { Drip(peer, "o" + std::string(100, 'k'), 400ms); }, ::geteuid(), false,
+         nullptr},
         {"never takes a connection", 0, nullptr, ::geteuid(), false, nullptr},
         // Another user listening in a shared folder hears nothing at all.
         {"is another user", 8, [](int peer) { Drip(peer, "ok\n", 0ms); }, otherUser, false, ""},
@@ -448,8 +447,7 @@ TEST_F(InstanceChannelTest, ClientGivesUpWithinItsDeadlineAndTalksOnlyToItsOwnUs
                     break;
             }
         }
-        auto sent =
-            std::async(std::launch::async, [&] { return SendToInstance(Path(), InstanceMessage::Show); });
+        auto sent = std::async(std::launch::async, [&] { return SendToInstance(Path(), InstanceMessage::Show); });
         // Its deadline is a few seconds; far longer means it waits on the peer's pace.
         ASSERT_EQ(sent.wait_for(12s), std::future_status::ready) << "still waiting";
         EXPECT_EQ(sent.get(), row.taken);

@@ -133,10 +133,7 @@ protected:
         fs::remove_all(m_folder, ignored);
     }
 
-    std::wstring Text(const std::string& text) const
-    {
-        return DecodeUtf8(Substitute(text, m_folder.string()));
-    }
+    std::wstring Text(const std::string& text) const { return DecodeUtf8(Substitute(text, m_folder.string())); }
 
     fs::path m_folder;
     ScopedVariable m_path{"PATH"};
@@ -280,9 +277,8 @@ struct SearchCase {
 TEST_F(PlatformShellTest, SearchWordsStayInsideTheirArgument)
 {
     SettingsStore settings;
-    ApplyConfigLines(settings,
-                     {L"[SEARCH_docs] = progA file:///usr/share/doc/%search_word%;",
-                      L"[SEARCH_quoted] = progB --title 'x y' \"q=%search_word%\" -- '%search_word%';"});
+    ApplyConfigLines(settings, {L"[SEARCH_docs] = progA file:///usr/share/doc/%search_word%;",
+                                L"[SEARCH_quoted] = progB --title 'x y' \"q=%search_word%\" -- '%search_word%';"});
     // clang-format off
     const SearchCase cases[] = {
         {"docs bash --profile /tmp/evil a b", "progA", {"file:///usr/share/doc/bash --profile /tmp/evil a b"}},
@@ -309,9 +305,8 @@ struct PlantedSearchCase {
 TEST_F(PlatformShellTest, SearchWordsNeverNameAFileOfTheCurrentFolder)
 {
     SettingsStore settings;
-    ApplyConfigLines(settings,
-                     {L"[SEARCH_onpath] = progA %search_word%;", L"[SEARCH_absent] = nothere %search_word%;",
-                      L"[SEARCH_whole] = %search_word%;", L"[SEARCH_quoted] = 'progB %search_word%';"});
+    ApplyConfigLines(settings, {L"[SEARCH_onpath] = progA %search_word%;", L"[SEARCH_absent] = nothere %search_word%;",
+                                L"[SEARCH_whole] = %search_word%;", L"[SEARCH_quoted] = 'progB %search_word%';"});
     const fs::path here = m_folder / "here";
     for (const char* planted : {"progA a/b", "nothere a/b", "runme", "sub/runme", "progB x/y"})
         MakeRecorder(here / planted);

@@ -86,7 +86,8 @@ TEST_F(BadConfigurationTest, HugeFilesAndLinesLoad)
 
 TEST_F(BadConfigurationTest, InvalidUtf8AndBinaryFilesEndTheirOwnReading)
 {
-    Write(L"xConfig.xcfg", "[RUN_a] = x;\n@include( bad.xcfg );\n@include( binary.xcfg );\n[RUN_b] = y\xC3\x28;\n[RUN_c] = z;\n");
+    Write(L"xConfig.xcfg",
+          "[RUN_a] = x;\n@include( bad.xcfg );\n@include( binary.xcfg );\n[RUN_b] = y\xC3\x28;\n[RUN_c] = z;\n");
     Write(L"bad.xcfg", "[RUN_ok] = x;\n[RUN_cut] = \xE9t\xE9;\n[RUN_lost] = x;\n");
     std::string binary(4096, '\0');
     std::mt19937 random(7);
@@ -137,7 +138,7 @@ TEST_F(LearnedPhraseTest, GrammarBreakingPhrasesAreRefusedWhole)
     struct Row {
         const wchar_t* phrase;
         const wchar_t* command;
-        const wchar_t* readBack;  // the phrase after a reload, or nullptr when the pair is refused
+        const wchar_t* readBack; // the phrase after a reload, or nullptr when the pair is refused
     };
     const Row rows[] = {
         {L"a]b", L"cmd1", nullptr},

@@ -62,8 +62,7 @@ Measured Measure(const std::vector<std::int16_t>& samples)
         }
     }
     const double cycles = crossings - 1;
-    const double hertz =
-        crossings > 1 ? cycles * 16000.0 / static_cast<double>(lastCrossing - firstCrossing) : 0;
+    const double hertz = crossings > 1 ? cycles * 16000.0 / static_cast<double>(lastCrossing - firstCrossing) : 0;
     return {std::sqrt(sum / static_cast<double>(to - from)), hertz};
 }
 

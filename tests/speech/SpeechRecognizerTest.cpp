@@ -45,9 +45,8 @@ public:
     // The JSON back ends: the body curl found.
     std::string sentBody;
 
-    ChildOutcome Run(const std::string& requested, const std::vector<std::string>& given,
-                     const std::string& stdinText, std::chrono::milliseconds wait,
-                     std::size_t outputBytes) override
+    ChildOutcome Run(const std::string& requested, const std::vector<std::string>& given, const std::string& stdinText,
+                     std::chrono::milliseconds wait, std::size_t outputBytes) override
     {
         ++calls;
         program = requested;
@@ -102,10 +101,9 @@ TEST_F(SpeechRecognizerTest, RunsCurlWithTheRequestAndKeepsTheAddressOffItsComma
     ASSERT_EQ(curl.calls, 1);
     EXPECT_EQ(curl.program, "curl");
     // "-q" first: no ~/.curlrc; no file of curl's own: the answer and its status come on standard output.
-    EXPECT_EQ(curl.arguments,
-              (std::vector<std::string>{"-q", "-X", "POST", "-H", "Content-Type: audio/x-wav",
-                                        "--data-binary", "@speech.wav", "--max-filesize", "1048576", "-w",
-                                        "\\n%{http_code}", "--config", "-"}));
+    EXPECT_EQ(curl.arguments, (std::vector<std::string>{"-q", "-X", "POST", "-H", "Content-Type: audio/x-wav",
+                                                        "--data-binary", "@speech.wav", "--max-filesize", "1048576",
+                                                        "-w", "\\n%{http_code}", "--config", "-"}));
     EXPECT_EQ(curl.sentRecording, "RIFF recording");
     EXPECT_EQ(curl.limit, std::chrono::milliseconds(1234));
     EXPECT_EQ(curl.outputLimit, (1u << 20) + 4);
@@ -121,15 +119,13 @@ TEST(CurlConfiguration, QuotesWhatCurlWouldOtherwiseReadAsSyntax)
         const char* quoted;
     };
     const QuoteCase kCases[] = {
-        {L"plain", "plain"},         {L"a\"b", "a\\\"b"},
-        {L"a\\b", "a\\\\b"},         {L"a\nb\rc\td", "a\\nb\\rc\\td"},
+        {L"plain", "plain"},         {L"a\"b", "a\\\"b"}, {L"a\\b", "a\\\\b"}, {L"a\nb\rc\td", "a\\nb\\rc\\td"},
         {L"[ключ]{1}", "[ключ]{1}"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.quoted);
         EXPECT_EQ(CurlConfiguration(L"h", L"7", c.key),
-                  std::string("globoff\nurl = \"https://h/asr_xml?uuid=7&key=") + c.quoted +
-                      "&topic=queries\"\n");
+                  std::string("globoff\nurl = \"https://h/asr_xml?uuid=7&key=") + c.quoted + "&topic=queries\"\n");
     }
 }
 
@@ -224,14 +220,7 @@ const OutcomeCase kOutcomeCases[] = {
      1,
      {L"Повторите команду"},
      {}},
-    {"NoVariantLine",
-     kGoodKey,
-     {K::Exited, 0},
-     Answered("<recognitionResults success=\"1\"/>"),
-     false,
-     1,
-     {},
-     {}},
+    {"NoVariantLine", kGoodKey, {K::Exited, 0}, Answered("<recognitionResults success=\"1\"/>"), false, 1, {}, {}},
     {"MalformedAnswerReadFromTheCurrentDirectory",
      kGoodKey,
      {K::Exited, 0},
@@ -349,8 +338,7 @@ TEST_F(SpeechRecognizerTest, AnOldAnswerThatCannotBeRemovedIsNeverRead)
     WriteBytes("speech.wav", "RIFF recording");
     recognizer.RecognizeSpeech();
     EXPECT_EQ(curl.calls, 0);
-    EXPECT_EQ(responses,
-              std::vector<std::wstring>{L"Ошибка при записи команды. Возможно нет связи с микрофоном"});
+    EXPECT_EQ(responses, std::vector<std::wstring>{L"Ошибка при записи команды. Возможно нет связи с микрофоном"});
     EXPECT_TRUE(executed.empty());
 }
 
@@ -551,14 +539,7 @@ const JsonCase kJsonCases[] = {
      1,
      {},
      {L"Который час"}},
-    {"AnySuccessStatus",
-     kWh,
-     L"",
-     {K::Exited, 0},
-     Answered(R"({"text":"который час"})", 203),
-     1,
-     {},
-     {L"который час"}},
+    {"AnySuccessStatus", kWh, L"", {K::Exited, 0}, Answered(R"({"text":"который час"})", 203), 1, {}, {L"который час"}},
     {"SpeechKitWithoutKey",
      kSk,
      L"0",
@@ -567,22 +548,8 @@ const JsonCase kJsonCases[] = {
      0,
      {L"В конфигурации отсутствует ключ [opt_app_config_magickey]"},
      {}},
-    {"EmptyResult",
-     kSk,
-     kGoodKey,
-     {K::Exited, 0},
-     Answered(R"({"result":""})"),
-     1,
-     {L"Повторите команду"},
-     {}},
-    {"OnlyPunctuation",
-     kWh,
-     L"",
-     {K::Exited, 0},
-     Answered(R"({"text":" ..."})"),
-     1,
-     {L"Повторите команду"},
-     {}},
+    {"EmptyResult", kSk, kGoodKey, {K::Exited, 0}, Answered(R"({"result":""})"), 1, {L"Повторите команду"}, {}},
+    {"OnlyPunctuation", kWh, L"", {K::Exited, 0}, Answered(R"({"text":" ..."})"), 1, {L"Повторите команду"}, {}},
     {"ServiceError",
      kSk,
      kGoodKey,
@@ -749,8 +716,7 @@ TEST_F(SpeechRecognizerTest, JsonBackEndsSendTheRecordingAt16KilohertzMono)
         const wchar_t* protocol;
         std::string body;
     };
-    const Row rows[] = {{L"speechkit", expected},
-                        {L"whisper", std::string(header.begin(), header.end()) + expected}};
+    const Row rows[] = {{L"speechkit", expected}, {L"whisper", std::string(header.begin(), header.end()) + expected}};
     for (const auto& row : rows) {
         SCOPED_TRACE(EncodeUtf8(row.protocol));
         settings.recognitionProtocol = row.protocol;
@@ -776,8 +742,7 @@ TEST_F(SpeechRecognizerTest, JsonBackEndsNeverReadAnAnswerOrStatusLeftFromBefore
         WriteBytes("speech.wav", CapturedRecording());
         recognizer.RecognizeSpeech();
         EXPECT_EQ(curl.calls, 1);
-        EXPECT_EQ(responses,
-                  std::vector<std::wstring>{L"Ошибка при записи команды. Возможно нет связи с микрофоном"});
+        EXPECT_EQ(responses, std::vector<std::wstring>{L"Ошибка при записи команды. Возможно нет связи с микрофоном"});
         EXPECT_TRUE(executed.empty());
     }
 }
@@ -811,8 +776,7 @@ TEST_F(SpeechRecognizerTest, OriginalProtocolUsesItsOwnHostUnlessOneIsSet)
     settings.recognitionFolder = L"folder";
     Recognize();
     EXPECT_EQ(curl.arguments, CurlArguments());
-    EXPECT_TRUE(curl.input.starts_with("globoff\nurl = \"https://asr.yandex.net/asr_xml?uuid="))
-        << curl.input;
+    EXPECT_TRUE(curl.input.starts_with("globoff\nurl = \"https://asr.yandex.net/asr_xml?uuid=")) << curl.input;
 }
 
 } // namespace

@@ -31,8 +31,8 @@ public:
 class CountingCurl final : public ChildProcessRunner {
 public:
     int calls = 0;
-    ChildOutcome Run(const std::string&, const std::vector<std::string>&, const std::string&,
-                     std::chrono::milliseconds, std::size_t) override
+    ChildOutcome Run(const std::string&, const std::vector<std::string>&, const std::string&, std::chrono::milliseconds,
+                     std::size_t) override
     {
         ++calls;
         return {ChildOutcome::Kind::NotStarted, 2, {}};

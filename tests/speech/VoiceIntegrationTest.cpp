@@ -70,9 +70,8 @@ protected:
     std::unique_ptr<AudioCapture> device = CreateAudioCapture();
     std::unique_ptr<ChildProcessRunner> curl = CreateChildProcessRunner();
     SpeechCapture capture{*device};
-    SpeechRecognizer recognizer{
-        settings, *curl, host, [this](const std::wstring& phrase) { ExecuteCommand(settings, host, phrase); },
-        3s};
+    SpeechRecognizer recognizer{settings, *curl, host,
+                                [this](const std::wstring& phrase) { ExecuteCommand(settings, host, phrase); }, 3s};
     VoiceFlow flow{capture, recognizer, host};
     Button button;
 };
@@ -182,21 +181,20 @@ struct JsonCase {
 };
 
 const JsonCase kJsonCases[] = {
-    {"CloudPhraseWithPunctuationAndCapitals", Service::Cloud, kKey, "", R"({"result":"Привет мир."})", 200,
-     false, kReply},
+    {"CloudPhraseWithPunctuationAndCapitals", Service::Cloud, kKey, "", R"({"result":"Привет мир."})", 200, false,
+     kReply},
     {"CloudWithFolder", Service::Cloud, kKey, "b1g4c2a9e7", R"({"result":"привет мир"})", 200, false, kReply},
     {"WhisperCppWithoutKey", Service::Server, "0", "", R"({"text":" Привет мир!"})", 200, false, kReply},
     {"WhisperCppWithKey", Service::Server, kServerKey, "", R"({"text":"Привет мир?"})", 200, false, kReply},
     {"OpenAiFormWithKey", Service::OpenAi, kServerKey, "", R"({"text":"«Привет мир…»"})", 200, false, kReply},
     {"CloudEmptyResult", Service::Cloud, kKey, "", R"({"result":""})", 200, false, L"Повторите команду"},
     {"ServerEmptyText", Service::Server, "0", "", R"({"text":""})", 200, false, L"Повторите команду"},
-    {"CloudErrorJson", Service::Cloud, kKey, "",
-     R"({"error_code":"BAD_REQUEST","error_message":"audio is empty"})", 400, false,
-     kUnexpected + L"audio is empty"},
+    {"CloudErrorJson", Service::Cloud, kKey, "", R"({"error_code":"BAD_REQUEST","error_message":"audio is empty"})",
+     400, false, kUnexpected + L"audio is empty"},
     {"ServerErrorJson", Service::OpenAi, "0", "", R"({"error":{"message":"model not found"}})", 404, false,
      kUnexpected + L"model not found"},
-    {"Cloud401", Service::Cloud, kKey, "",
-     R"({"error_code":"UNAUTHORIZED","error_message":"Unknown api key"})", 401, false, kRefused},
+    {"Cloud401", Service::Cloud, kKey, "", R"({"error_code":"UNAUTHORIZED","error_message":"Unknown api key"})", 401,
+     false, kRefused},
     {"Cloud403", Service::Cloud, kKey, "", R"({"error_code":"PERMISSION_DENIED"})", 403, false, kRefused},
     {"OpenAi401", Service::OpenAi, kServerKey, "", R"({"error":{"message":"Incorrect API key"}})", 401, false,
      kRefused},
@@ -204,16 +202,12 @@ const JsonCase kJsonCases[] = {
      kUnexpected + L"<h1>502 Bad Gateway</h1>"},
     {"ServerNotJson", Service::Server, "0", "", "Internal Server Error\n", 500, false,
      kUnexpected + L"Internal Server Error"},
-    {"Cloud503WithText", Service::Cloud, kKey, "", R"({"result":"привет мир"})", 503, false,
-     kUnexpected + L"HTTP 503"},
-    {"Server302WithText", Service::Server, "0", "", R"({"text":"привет мир"})", 302, false,
-     kUnexpected + L"HTTP 302"},
+    {"Cloud503WithText", Service::Cloud, kKey, "", R"({"result":"привет мир"})", 503, false, kUnexpected + L"HTTP 503"},
+    {"Server302WithText", Service::Server, "0", "", R"({"text":"привет мир"})", 302, false, kUnexpected + L"HTTP 302"},
     {"ServerNotJsonInCyrillic", Service::Server, "0", "", "Ошибка: модель не загружена\n", 200, false,
      kUnexpected + L"Ошибка: модель не загружена"},
-    {"CloudSilent", Service::Cloud, kKey, "", "", 200, true,
-     L"Сервис распознавания не ответил. Попробуйте ещё раз"},
-    {"ServerSilent", Service::Server, "0", "", "", 200, true,
-     L"Сервис распознавания не ответил. Попробуйте ещё раз"},
+    {"CloudSilent", Service::Cloud, kKey, "", "", 200, true, L"Сервис распознавания не ответил. Попробуйте ещё раз"},
+    {"ServerSilent", Service::Server, "0", "", "", 200, true, L"Сервис распознавания не ответил. Попробуйте ещё раз"},
 };
 
 void Configure(SettingsStore& settings, Service service, const std::string& key, const std::string& folder)
@@ -352,8 +346,8 @@ TEST_F(JsonVoiceIntegrationTest, LinksPlantedAtTheWorkingFilesAreNotWrittenThrou
     const std::filesystem::path victim = Folder() / "victim.txt";
     std::filesystem::create_directory("tools");
     testing::WriteBytes(Folder() / "tools" / "curl",
-                        "#!/bin/sh\nfor name in speech.json speech.head speech.xml; do ln -sfn '" +
-                            victim.string() + "' \"$name\"; done\nexec '" + realCurl + "' \"$@\"\n");
+                        "#!/bin/sh\nfor name in speech.json speech.head speech.xml; do ln -sfn '" + victim.string() +
+                            "' \"$name\"; done\nexec '" + realCurl + "' \"$@\"\n");
     std::filesystem::permissions(Folder() / "tools" / "curl", std::filesystem::perms::owner_all);
     const testing::ScopedEnvironment tools("PATH", (Folder() / "tools").string() + ":" + std::getenv("PATH"));
     for (const Back back : {Back::Xml, Back::Cloud, Back::Server}) {

@@ -20,8 +20,19 @@ using testing::WriteBytes;
 // The header as a hex dump, with the two length fields spelled out per row.
 std::string ExpectedHeader(const char* riffLength, const char* dataLength)
 {
-    std::string hex = std::string("52494646") + riffLength + "57415645" "666d7420" "12000000"
-                      "0100" "0200" "44ac0000" "10b10200" "0400" "1000" "1200" "64617461" + dataLength;
+    std::string hex = std::string("52494646") + riffLength +
+                      "57415645"
+                      "666d7420"
+                      "12000000"
+                      "0100"
+                      "0200"
+                      "44ac0000"
+                      "10b10200"
+                      "0400"
+                      "1000"
+                      "1200"
+                      "64617461" +
+                      dataLength;
     std::string bytes;
     for (std::size_t i = 0; i < hex.size(); i += 2)
         bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));

@@ -52,7 +52,7 @@ TEST_F(EditBufferTest, BackspaceAndDeleteAtTheEdgesChangeNothing)
 TEST_F(EditBufferTest, BackspaceRemovesASelectionBackwardsOrForwards)
 {
     Start(L"abcdef", 4);
-    buffer.MoveTo(1, Extend::Yes);  // caret before the anchor
+    buffer.MoveTo(1, Extend::Yes); // caret before the anchor
     buffer.Backspace();
     EXPECT_EQ(buffer.Text(), L"aef");
     EXPECT_EQ(buffer.Caret(), 1u);
@@ -70,7 +70,7 @@ TEST_F(EditBufferTest, ArrowsCollapseASelectionToItsSide)
     EXPECT_EQ(buffer.Caret(), 4u);
     buffer.MoveRight(Extend::Yes);
     buffer.MoveRight(Extend::Yes);
-    buffer.MoveRight(Extend::Yes);  // stops at the end
+    buffer.MoveRight(Extend::Yes); // stops at the end
     EXPECT_EQ(buffer.SelectedText(), L"ef");
 }
 
@@ -114,7 +114,7 @@ TEST_F(EditBufferTest, DeletionTakesAWholeSurrogatePair)
         std::wstring left;
     };
     const Row rows[] = {
-        {3, true, L"ab" + kPair}, {1, false, L"ab" + kPair}, {6, true, L"a" + kPair + L"b"},
+        {3, true, L"ab" + kPair},        {1, false, L"ab" + kPair},       {6, true, L"a" + kPair + L"b"},
         {4, false, L"a" + kPair + L"b"}, {4, true, L"a" + kPair + kPair},
     };
     for (const auto& row : rows) {
@@ -150,8 +150,8 @@ const CapCase kCapCases[] = {
     {"TypingInTheMiddleAtTheCapAddsNothing", kFull, 10, 10, L"b", kFull},
     {"APasteIsCutAtTheCap", std::wstring(kMaxPhraseLength - 3, L'a'), 0, 0, std::wstring(200000, L'b'),
      L"bbb" + std::wstring(kMaxPhraseLength - 3, L'a')},
-    {"APairThatWouldCrossTheCapIsLeftOut", kAlmostFull, kMaxPhraseLength - 1, kMaxPhraseLength - 1,
-     kPair + L"b", kAlmostFull},
+    {"APairThatWouldCrossTheCapIsLeftOut", kAlmostFull, kMaxPhraseLength - 1, kMaxPhraseLength - 1, kPair + L"b",
+     kAlmostFull},
     {"ASelectionIsReplacedByWhatFits", kFull, kMaxPhraseLength - 2, kMaxPhraseLength, L"xyz",
      std::wstring(kMaxPhraseLength - 2, L'a') + L"xy"},
     {"ALongerTextSetIsCut", std::wstring(200000, L'a'), 0, 0, L"", kFull},

@@ -66,8 +66,14 @@ struct Step {
     Key key = Key::Other;
     unsigned modifiers = kNoModifier;
 };
-Step Chars(std::wstring text) { return {std::move(text)}; }
-Step Press(Key key, unsigned modifiers = kNoModifier) { return {L"", key, modifiers}; }
+Step Chars(std::wstring text)
+{
+    return {std::move(text)};
+}
+Step Press(Key key, unsigned modifiers = kNoModifier)
+{
+    return {L"", key, modifiers};
+}
 
 struct TypingCase {
     const char* name;
@@ -89,34 +95,44 @@ const TypingCase kTypingCases[] = {
     {"UpAndHomeGoToTheStartDownAndEndToTheEnd",
      {Chars(L"bc"), Press(Key::Up), Chars(L"a"), Press(Key::Down), Chars(L"d"), Press(Key::Home), Chars(L"<"),
       Press(Key::End), Chars(L">")},
-     L"<abcd>", 6},
+     L"<abcd>",
+     6},
     {"ShiftLeftSelectsAndTypingReplaces",
-     {Chars(L"abcd"), Press(Key::Left, kShift), Press(Key::Left, kShift), Chars(L"X")}, L"abX", 3},
+     {Chars(L"abcd"), Press(Key::Left, kShift), Press(Key::Left, kShift), Chars(L"X")},
+     L"abX",
+     3},
     {"ShiftHomeSelectsToTheStart", {Chars(L"abcd"), Press(Key::Home, kShift), Chars(L"X")}, L"X", 1},
     {"BackspaceDeletesTheSelection",
      {Chars(L"abcd"), Press(Key::Home), Press(Key::Right, kShift), Press(Key::Right, kShift), Chars(kBackspace)},
-     L"cd", 0},
+     L"cd",
+     0},
     {"LeftWithoutShiftDropsTheSelection",
-     {Chars(L"abcd"), Press(Key::Left, kShift), Press(Key::Left), Chars(L"X")}, L"abcXd", 4},
+     {Chars(L"abcd"), Press(Key::Left, kShift), Press(Key::Left), Chars(L"X")},
+     L"abcXd",
+     4},
     {"SelectAllThenType", {Chars(L"abc"), Chars(kCtrlA), Chars(L"z")}, L"z", 1},
     {"ControlCharactersAreIgnored", {Chars(L"a\r\x1b\x7f\x02")}, L"a", 1},
     {"TabIsTyped", {Chars(L"a\tb")}, L"a\tb", 3},
     {"CutThenPaste",
-     {Chars(L"abc"), Press(Key::Left, kShift), Chars(kCtrlX), Press(Key::Home), Chars(kCtrlV)}, L"cab", 1},
-    {"CopyKeepsTheText", {Chars(L"abc"), Chars(kCtrlA), Chars(kCtrlC), Press(Key::End), Chars(kCtrlV)},
-     L"abcabc", 6},
+     {Chars(L"abc"), Press(Key::Left, kShift), Chars(kCtrlX), Press(Key::Home), Chars(kCtrlV)},
+     L"cab",
+     1},
+    {"CopyKeepsTheText", {Chars(L"abc"), Chars(kCtrlA), Chars(kCtrlC), Press(Key::End), Chars(kCtrlV)}, L"abcabc", 6},
     {"CutWithoutASelectionDoesNothing", {Chars(L"abc"), Chars(kCtrlX), Chars(kCtrlV)}, L"abc", 3},
     {"PasteWithAnEmptyClipboardDoesNothing", {Chars(L"abc"), Chars(kCtrlV)}, L"abc", 3},
     {"PasteReplacesTheSelection",
      {Chars(L"xy"), Chars(kCtrlA), Chars(kCtrlC), Chars(L"abc"), Press(Key::Left, kShift), Chars(kCtrlV)},
-     L"abxy", 4},
+     L"abxy",
+     4},
     {"ShiftDeleteCutsShiftInsertPastes",
      {Chars(L"abc"), Press(Key::Left, kShift), Press(Key::Delete, kShift), Press(Key::Home),
       Press(Key::Insert, kShift)},
-     L"cab", 1},
+     L"cab",
+     1},
     {"ControlInsertCopies",
      {Chars(L"ab"), Chars(kCtrlA), Press(Key::Insert, kControl), Press(Key::End), Press(Key::Insert, kShift)},
-     L"abab", 4},
+     L"abab",
+     4},
     {"InsertAloneDoesNothing", {Chars(L"ab"), Press(Key::Left), Press(Key::Insert), Chars(L"X")}, L"aXb", 2},
 };
 

@@ -84,8 +84,7 @@ TEST(ChooseButtonState, CoversEveryStateThatArises)
         {true, false, true, ControlState::CheckedNormal},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "checked " << c.checked << " hover " << c.hover << " pressed " << c.pressed);
+        SCOPED_TRACE(testing::Message() << "checked " << c.checked << " hover " << c.hover << " pressed " << c.pressed);
         EXPECT_EQ(ChooseButtonState(c.checked, c.hover, c.pressed), c.expected);
     }
 }

@@ -37,8 +37,8 @@ TEST(PainterDrawText, DrawsOnlyAsMuchOfALineAsCanBeSeen)
         unsigned format;
         std::size_t characters;
     };
-    const Row rows[] = {{kTextSingleLine, 600000}, {kTextWordBreak, 600000}, {kTextLeft, 600000},
-                        {kTextSingleLine, 10}};
+    const Row rows[] = {
+        {kTextSingleLine, 600000}, {kTextWordBreak, 600000}, {kTextLeft, 600000}, {kTextSingleLine, 10}};
     const FixedFont font;
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.format << " " << row.characters);

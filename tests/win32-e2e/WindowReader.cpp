@@ -27,11 +27,10 @@ std::string Utf8(const std::wstring& text)
 {
     if (text.empty())
         return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
     return bytes;
 }
 
@@ -68,8 +67,8 @@ std::wstring TextOf(HWND hwnd)
         return L"<no answer>";
     std::vector<wchar_t> buffer(length + 1, L'\0');
     DWORD_PTR copied = 0;
-    SendMessageTimeoutW(hwnd, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
-                        SMTO_ABORTIFHUNG, 2000, &copied);
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), SMTO_ABORTIFHUNG,
+                        2000, &copied);
     return std::wstring(buffer.data(), copied);
 }
 
@@ -96,10 +95,9 @@ BOOL CALLBACK ListControl(HWND hwnd, LPARAM)
     MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&place), 2);
     wchar_t windowClass[64] = L"-";
     GetClassNameW(hwnd, windowClass, 64);
-    std::printf("control %p %d %d %ld %ld %ld %ld %s %s\n", static_cast<void*>(GetParent(hwnd)),
-                GetDlgCtrlID(hwnd), IsWindowVisible(hwnd) ? 1 : 0, place.left, place.top,
-                place.right - place.left, place.bottom - place.top, Escaped(windowClass).c_str(),
-                Escaped(TextOf(hwnd)).c_str());
+    std::printf("control %p %d %d %ld %ld %ld %ld %s %s\n", static_cast<void*>(GetParent(hwnd)), GetDlgCtrlID(hwnd),
+                IsWindowVisible(hwnd) ? 1 : 0, place.left, place.top, place.right - place.left,
+                place.bottom - place.top, Escaped(windowClass).c_str(), Escaped(TextOf(hwnd)).c_str());
     return TRUE;
 }
 
@@ -111,9 +109,9 @@ BOOL CALLBACK ListTop(HWND hwnd, LPARAM)
     GetClientRect(hwnd, &client);
     POINT origin{0, 0};
     ClientToScreen(hwnd, &origin);
-    std::printf("top %p %s %d %ld %ld %ld %ld %s\n", static_cast<void*>(hwnd),
-                Escaped(InstanceOf(hwnd)).c_str(), IsWindowVisible(hwnd) && !IsIconic(hwnd) ? 1 : 0, origin.x,
-                origin.y, client.right, client.bottom, Escaped(TextOf(hwnd)).c_str());
+    std::printf("top %p %s %d %ld %ld %ld %ld %s\n", static_cast<void*>(hwnd), Escaped(InstanceOf(hwnd)).c_str(),
+                IsWindowVisible(hwnd) && !IsIconic(hwnd) ? 1 : 0, origin.x, origin.y, client.right, client.bottom,
+                Escaped(TextOf(hwnd)).c_str());
     EnumChildWindows(hwnd, ListControl, 0);
     return TRUE;
 }
@@ -132,10 +130,9 @@ void ListResources(const std::wstring& path)
 {
     long width = 0, height = 0;
     int icon = 0;
-    if (HMODULE module = LoadLibraryExW(path.c_str(), nullptr,
-                                        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {
-        if (HANDLE bitmap =
-                LoadImageW(module, MAKEINTRESOURCEW(143), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)) {
+    if (HMODULE module =
+            LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {
+        if (HANDLE bitmap = LoadImageW(module, MAKEINTRESOURCEW(143), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)) {
             BITMAP info{};
             GetObjectW(bitmap, sizeof info, &info);
             width = info.bmWidth;
@@ -151,8 +148,7 @@ void ListResources(const std::wstring& path)
     std::string fileVersion = "-", productVersion = "-";
     DWORD ignored = 0;
     std::vector<char> block(GetFileVersionInfoSizeW(path.c_str(), &ignored));
-    if (!block.empty() &&
-        GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(block.size()), block.data())) {
+    if (!block.empty() && GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(block.size()), block.data())) {
         VS_FIXEDFILEINFO* fixed = nullptr;
         UINT size = 0;
         if (VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &size) && fixed) {
@@ -162,13 +158,12 @@ void ListResources(const std::wstring& path)
                           std::to_string(LOWORD(fixed->dwFileVersionLS));
         }
         wchar_t* text = nullptr;
-        if (VerQueryValueW(block.data(), L"\\StringFileInfo\\040904B0\\ProductVersion",
-                           reinterpret_cast<void**>(&text), &size) &&
+        if (VerQueryValueW(block.data(), L"\\StringFileInfo\\040904B0\\ProductVersion", reinterpret_cast<void**>(&text),
+                           &size) &&
             text)
             productVersion = Escaped(text);
     }
-    std::printf("resources %ld %ld %d %s %s\n", width, height, icon, fileVersion.c_str(),
-                productVersion.c_str());
+    std::printf("resources %ld %ld %d %s %s\n", width, height, icon, fileVersion.c_str(), productVersion.c_str());
 }
 
 void SetClipboard(const std::wstring& text)

@@ -31,8 +31,7 @@ protected:
         path.erase(path.find_last_of(L"\\/") + 1);
         for (const char c : std::string_view(MALVORY_PROGRAM_FROM_TESTS))
             path += c == '/' ? L'\\' : static_cast<wchar_t>(c);
-        m_program =
-            LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        m_program = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
         ASSERT_NE(m_program, nullptr) << "the program beside the tests: " << MALVORY_PROGRAM_FROM_TESTS;
     }
 
@@ -56,12 +55,11 @@ TEST_F(ProgramResources, TheSplashBitmapIsTheDrawnPictureTopRowFirst)
     const std::size_t bottomLeft = static_cast<std::size_t>(kSplashHeight - 1) * kSplashWidth;
     EXPECT_EQ(picture->pixels[0], kSplashPixels[0]) << "top left";
     EXPECT_EQ(picture->pixels[bottomLeft], kSplashPixels[bottomLeft]) << "bottom left";
-    const auto [ours, reference] =
-        std::mismatch(picture->pixels.begin(), picture->pixels.end(), kSplashPixels);
+    const auto [ours, reference] = std::mismatch(picture->pixels.begin(), picture->pixels.end(), kSplashPixels);
     const auto at = ours - picture->pixels.begin();
     EXPECT_TRUE(ours == picture->pixels.end())
-        << "first difference at (" << at % kSplashWidth << ", " << at / kSplashWidth << "): " << std::hex
-        << *ours << " against " << *reference;
+        << "first difference at (" << at % kSplashWidth << ", " << at / kSplashWidth << "): " << std::hex << *ours
+        << " against " << *reference;
 }
 
 TEST_F(ProgramResources, ANumberThatIsNoBitmapGivesNothing)

@@ -1,5 +1,5 @@
-#include "platform/win32/Win32Input.h"
 #include "platform/win32/Win32Connection.h"
+#include "platform/win32/Win32Input.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@ struct CharacterCase {
 
 // What the prompt must receive for each WM_CHAR unit: the same characters as under X.
 const CharacterCase kCharacterCases[] = {
-    {0x7F, kCharBackspace},  // Ctrl+Backspace
-    {0x0A, kCharEnter},      // Ctrl+Enter
+    {0x7F, kCharBackspace}, // Ctrl+Backspace
+    {0x0A, kCharEnter},     // Ctrl+Enter
     {kCharBackspace, kCharBackspace},
     {kCharEnter, kCharEnter},
     {kCharTab, kCharTab},
@@ -22,7 +22,7 @@ const CharacterCase kCharacterCases[] = {
     {kCharPaste, kCharPaste},
     {L'a', L'a'},
     {L'Ж', L'Ж'},
-    {0xD83D, 0xD83D},  // both halves of a pair above U+FFFF pass unchanged, one after the other
+    {0xD83D, 0xD83D}, // both halves of a pair above U+FFFF pass unchanged, one after the other
     {0xDE00, 0xDE00},
 };
 
@@ -40,10 +40,19 @@ struct KeyCase {
 };
 
 const KeyCase kKeyCases[] = {
-    {VK_LEFT, Key::Left}, {VK_RIGHT, Key::Right}, {VK_UP, Key::Up},         {VK_DOWN, Key::Down},
-    {VK_HOME, Key::Home}, {VK_END, Key::End},     {VK_DELETE, Key::Delete}, {VK_INSERT, Key::Insert},
+    {VK_LEFT, Key::Left},
+    {VK_RIGHT, Key::Right},
+    {VK_UP, Key::Up},
+    {VK_DOWN, Key::Down},
+    {VK_HOME, Key::Home},
+    {VK_END, Key::End},
+    {VK_DELETE, Key::Delete},
+    {VK_INSERT, Key::Insert},
     // Keys that type characters come as WM_CHAR; the hotkey's key comes as WM_HOTKEY.
-    {'A', Key::Other},    {VK_RETURN, Key::Other}, {VK_BACK, Key::Other},   {VK_MULTIPLY, Key::Other},
+    {'A', Key::Other},
+    {VK_RETURN, Key::Other},
+    {VK_BACK, Key::Other},
+    {VK_MULTIPLY, Key::Other},
 };
 
 TEST(Win32Input, VirtualKeysWithoutCharactersBecomeKeys)

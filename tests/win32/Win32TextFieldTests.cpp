@@ -21,7 +21,9 @@ constexpr int kFieldId = 209;
 class Host final : public ControlHost {
 public:
     void OnCommand(int) override {}
-    ControlColours ColoursFor(int, ControlState) override { return {{0, 122, 204}, Colour{45, 45, 48}, std::nullopt, std::nullopt};
+    ControlColours ColoursFor(int, ControlState) override
+    {
+        return {{0, 122, 204}, Colour{45, 45, 48}, std::nullopt, std::nullopt};
     }
 };
 
@@ -252,9 +254,9 @@ struct StartCase {
 };
 
 const StartCase kStartCases[] = {
-    {L"ab cd", 5, 3}, {L"ab cd", 4, 3}, {L"ab cd", 3, 0}, {L"ab  ", 4, 0}, {L"a,,", 3, 1},
-    {L"a\U0001F600", 3, 1},  // a pair goes whole
-    {L"ab", 9, 0},           // a caret past the end counts from the end
+    {L"ab cd", 5, 3}, {L"ab cd", 4, 3}, {L"ab cd", 3, 0},
+    {L"ab  ", 4, 0},  {L"a,,", 3, 1},   {L"a\U0001F600", 3, 1}, // a pair goes whole
+    {L"ab", 9, 0},                                              // a caret past the end counts from the end
 };
 
 TEST(Win32PreviousWordStart, SkipsBlanksThenOneRun)

@@ -71,8 +71,8 @@ protected:
 
 TEST_F(WindowsChildProcessTest, TheChildGetsItsArgumentsAndInputAndItsExitCodeComesBack)
 {
-    const std::vector<std::string> arguments = {
-        Report(), "7", "one", "two words", "", "C:\\a folder\\", "say \"hi\"", "Привет", "\xF0\x9F\x98\x80"};
+    const std::vector<std::string> arguments = {Report(),         "7",          "one",    "two words",       "",
+                                                "C:\\a folder\\", "say \"hi\"", "Привет", "\xF0\x9F\x98\x80"};
     const ChildOutcome outcome =
         runner->Run(Child(), arguments, "line one\nстрока два\n", std::chrono::seconds(60), 1000);
     EXPECT_EQ(outcome.kind, ChildOutcome::Kind::Exited);
@@ -87,8 +87,7 @@ TEST_F(WindowsChildProcessTest, TheChildGetsItsArgumentsAndInputAndItsExitCodeCo
 TEST_F(WindowsChildProcessTest, AChildThatWritesPastTheLimitIsEndedAndSaysSo)
 {
     const auto start = std::chrono::steady_clock::now();
-    const ChildOutcome outcome =
-        runner->Run(Child(), {Report(), "flood"}, "", std::chrono::seconds(60), 1 << 20);
+    const ChildOutcome outcome = runner->Run(Child(), {Report(), "flood"}, "", std::chrono::seconds(60), 1 << 20);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_EQ(outcome.kind, ChildOutcome::Kind::OutputTooLarge);
     EXPECT_EQ(outcome.output, std::string((1 << 20) + 1, 'f'));
@@ -105,8 +104,7 @@ TEST_F(WindowsChildProcessTest, InputLargerThanAPipeBufferArrivesWhole)
 
 TEST_F(WindowsChildProcessTest, AChildPastItsLimitIsEndedAndSaysSo)
 {
-    const ChildOutcome outcome =
-        runner->Run(Child(), {Report(), "wait"}, "", std::chrono::milliseconds(200), 0);
+    const ChildOutcome outcome = runner->Run(Child(), {Report(), "wait"}, "", std::chrono::milliseconds(200), 0);
     EXPECT_EQ(outcome.kind, ChildOutcome::Kind::TimedOut);
 }
 
@@ -123,8 +121,7 @@ TEST_F(WindowsChildProcessTest, ABareNameIsLookedUpOnPathOnlyWithExeAdded)
     const fs::path before = fs::current_path();
     fs::current_path(ChildFolder());
     const ScopedVariable path(L"PATH", folder.Path().c_str());
-    const ChildOutcome outcome =
-        runner->Run("malvory_test_child", {Report(), "3"}, "", std::chrono::seconds(60), 100);
+    const ChildOutcome outcome = runner->Run("malvory_test_child", {Report(), "3"}, "", std::chrono::seconds(60), 100);
     fs::current_path(before);
     EXPECT_EQ(outcome.kind, ChildOutcome::Kind::NotStarted);
     EXPECT_EQ(outcome.value, ERROR_FILE_NOT_FOUND);

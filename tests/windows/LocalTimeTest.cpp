@@ -39,8 +39,8 @@ TEST(WindowsLocalTimeTest, TheZoneIsReadAfreshAtEveryCall)
         const wchar_t* rule;
         int year, yearDay, hour, minute;
     };
-    for (const Case& c : {Case{L"UTC0", 71, 3, 0, 30}, Case{L"MSK-3", 71, 3, 3, 30},
-                          Case{L"EST5", 71, 2, 19, 30}, Case{L"IST-5:30", 71, 3, 6, 0}}) {
+    for (const Case& c : {Case{L"UTC0", 71, 3, 0, 30}, Case{L"MSK-3", 71, 3, 3, 30}, Case{L"EST5", 71, 2, 19, 30},
+                          Case{L"IST-5:30", 71, 3, 6, 0}}) {
         const ScopedTimeZone zone(c.rule);
         const auto local = LocalTime(kMonday);
         ASSERT_TRUE(local.has_value());
@@ -64,18 +64,17 @@ TEST(WindowsLocalTimeTest, APosixZoneNameGivesTheSystemsZone)
         for (const std::time_t instant : kInstants) {
             const auto local = LocalTime(instant);
             ASSERT_TRUE(local.has_value());
-            systemTimes.push_back({local->tm_year, local->tm_yday, local->tm_wday, local->tm_hour,
-                                   local->tm_min, local->tm_isdst});
+            systemTimes.push_back(
+                {local->tm_year, local->tm_yday, local->tm_wday, local->tm_hour, local->tm_min, local->tm_isdst});
         }
     }
-    for (const wchar_t* name :
-         {L"Europe/Berlin", L"Asia/Tokyo", L":America/New_York", L"Etc/UTC", L"AEST-10"}) {
+    for (const wchar_t* name : {L"Europe/Berlin", L"Asia/Tokyo", L":America/New_York", L"Etc/UTC", L"AEST-10"}) {
         const ScopedTimeZone zone(name);
         for (std::size_t i = 0; i < kInstants.size(); ++i) {
             const auto local = LocalTime(kInstants[i]);
             ASSERT_TRUE(local.has_value());
-            EXPECT_EQ((std::array{local->tm_year, local->tm_yday, local->tm_wday, local->tm_hour,
-                                  local->tm_min, local->tm_isdst}),
+            EXPECT_EQ((std::array{local->tm_year, local->tm_yday, local->tm_wday, local->tm_hour, local->tm_min,
+                                  local->tm_isdst}),
                       systemTimes[i])
                 << "TZ=" << std::string(name, name + std::wcslen(name)) << " at " << kInstants[i];
         }
@@ -93,9 +92,9 @@ TEST(WindowsLocalTimeTest, TheZoneConversionsWriteTheOffsetAndTheSystemsZone)
         std::time_t instant;
         const wchar_t* offset;
     };
-    for (const Case& c : {Case{L"UTC0", winter, L"+0000"}, Case{L"MSK-3", winter, L"+0300"},
-                          Case{L"EST5EDT", winter, L"-0500"}, Case{L"EST5EDT", summer, L"-0400"},
-                          Case{L"IST-5:30", summer, L"+0530"}}) {
+    for (const Case& c :
+         {Case{L"UTC0", winter, L"+0000"}, Case{L"MSK-3", winter, L"+0300"}, Case{L"EST5EDT", winter, L"-0500"},
+          Case{L"EST5EDT", summer, L"-0400"}, Case{L"IST-5:30", summer, L"+0530"}}) {
         const ScopedTimeZone zone(c.rule);
         const auto local = LocalTime(c.instant);
         ASSERT_TRUE(local.has_value());
@@ -148,12 +147,11 @@ TEST(WindowsLocalTimeTest, TheRuntimesConversionsAreWrittenAsTheCLocaleWritesThe
         const wchar_t* conversion;
         const wchar_t* expected;
     };
-    for (const Case& c :
-         {Case{L"%a", L"Mon"}, Case{L"%A", L"Monday"}, Case{L"%b", L"Jan"}, Case{L"%B", L"January"},
-          Case{L"%d", L"04"}, Case{L"%#d", L"4"}, Case{L"%H", L"00"}, Case{L"%I", L"12"}, Case{L"%j", L"004"},
-          Case{L"%m", L"01"}, Case{L"%M", L"30"}, Case{L"%p", L"AM"}, Case{L"%S", L"00"}, Case{L"%w", L"1"},
-          Case{L"%y", L"71"}, Case{L"%Y", L"1971"}, Case{L"%x", L"01/04/71"}, Case{L"%X", L"00:30:00"},
-          Case{L"%c", L"01/04/71 00:30:00"}}) {
+    for (const Case& c : {Case{L"%a", L"Mon"}, Case{L"%A", L"Monday"}, Case{L"%b", L"Jan"}, Case{L"%B", L"January"},
+                          Case{L"%d", L"04"}, Case{L"%#d", L"4"}, Case{L"%H", L"00"}, Case{L"%I", L"12"},
+                          Case{L"%j", L"004"}, Case{L"%m", L"01"}, Case{L"%M", L"30"}, Case{L"%p", L"AM"},
+                          Case{L"%S", L"00"}, Case{L"%w", L"1"}, Case{L"%y", L"71"}, Case{L"%Y", L"1971"},
+                          Case{L"%x", L"01/04/71"}, Case{L"%X", L"00:30:00"}, Case{L"%c", L"01/04/71 00:30:00"}}) {
         EXPECT_EQ(FormatTimeInCLocale(c.conversion, fields), std::wstring(c.expected))
             << std::string(c.conversion, c.conversion + std::wcslen(c.conversion));
     }

@@ -37,16 +37,16 @@ Access AccessOf(const fs::path& path)
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     PACL list = nullptr;
     Access access;
-    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                              &list, nullptr, &descriptor) != ERROR_SUCCESS)
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list, nullptr,
+                              &descriptor) != ERROR_SUCCESS)
         return access;
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
     GetSecurityDescriptorControl(descriptor, &control, &revision);
     access.isProtected = (control & SE_DACL_PROTECTED) != 0;
     wchar_t* text = nullptr;
-    if (ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1,
-                                                             DACL_SECURITY_INFORMATION, &text, nullptr)) {
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                             &text, nullptr)) {
         access.list = text;
         LocalFree(text);
     }
@@ -59,8 +59,8 @@ Access AccessOf(const fs::path& path)
 bool KeepsAccessLists(const fs::path& folder)
 {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;WD)", SDDL_REVISION_1,
-                                                              &descriptor, nullptr))
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;WD)", SDDL_REVISION_1, &descriptor,
+                                                              nullptr))
         return false;
     SECURITY_ATTRIBUTES security{sizeof security, descriptor, FALSE};
     const fs::path probe = folder / L"probe";
@@ -78,8 +78,8 @@ TEST(WindowsPrivateFileTest, WritesThePartsInOrderAndReplacesAnOldFile)
 {
     TemporaryFolder folder;
     const fs::path path = folder / L"ключ.cfg";
-    const auto written = WriteFreshPrivateFile(
-        Narrow(path), {Bytes("url = \""), Bytes("https://x/?key=secret"), Bytes("\"\n")});
+    const auto written =
+        WriteFreshPrivateFile(Narrow(path), {Bytes("url = \""), Bytes("https://x/?key=secret"), Bytes("\"\n")});
     ASSERT_TRUE(written) << EncodeUtf8(written.error().message);
     EXPECT_EQ(ReadBytes(path), "url = \"https://x/?key=secret\"\n");
     const auto again = WriteFreshPrivateFile(Narrow(path), {Bytes("new")});
@@ -99,8 +99,7 @@ TEST(WindowsPrivateFileTest, OnlyTheOwnerMayOpenTheFileWhateverTheFolderGrants)
 {
     TemporaryFolder folder;
     if (!KeepsAccessLists(folder.Path()))
-        GTEST_SKIP()
-            << "this file system does not keep access lists (Wine on a host without extended attributes)";
+        GTEST_SKIP() << "this file system does not keep access lists (Wine on a host without extended attributes)";
     const fs::path fresh = folder / L"fresh.cfg";
     const fs::path replaced = folder / L"replaced.cfg";
     WriteBytes(replaced, "old");
@@ -124,8 +123,7 @@ TEST(WindowsPrivateFileTest, NothingIsWrittenWhereTheOldEntryCannotBeRemoved)
     // Held open by another program without leave to delete it.
     const fs::path held = folder / L"held.cfg";
     WriteBytes(held, "old");
-    const HANDLE handle =
-        CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE handle = CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(WriteFreshPrivateFile(Narrow(held), {Bytes("new")}));
     CloseHandle(handle);

@@ -136,9 +136,8 @@ TEST_F(WindowsShellTest, StartsWhatIsConfiguredAndNothingFromTheCurrentFolder)
         SCOPED_TRACE(c.name);
         const fs::path report = folder / (L"report-" + DecodeUtf8(c.name) + L".txt");
         auto fill = [&](const wchar_t* text) {
-            return Replace(
-                Replace(Replace(text, L"{dir}", folder.Path().wstring()), L"{report}", report.wstring()),
-                L"{long}", longText);
+            return Replace(Replace(Replace(text, L"{dir}", folder.Path().wstring()), L"{report}", report.wstring()),
+                           L"{long}", longText);
         };
         const int code = c.insertion ? shell.OpenWithInsertion(fill(c.file), kPlaceholder, fill(c.insertion))
                                      : shell.Open(fill(c.file), fill(c.parameters));

@@ -28,8 +28,8 @@ void MakeReadOnly(const char* name)
 // curl is missing, after the request body was written.
 class ReadOnlyFilesNoCurl final : public ChildProcessRunner {
 public:
-    ChildOutcome Run(const std::string&, const std::vector<std::string>&, const std::string&,
-                     std::chrono::milliseconds, std::size_t) override
+    ChildOutcome Run(const std::string&, const std::vector<std::string>&, const std::string&, std::chrono::milliseconds,
+                     std::size_t) override
     {
         for (const char* name : {"speech.wav", "speech.pcm", "speech-16k.wav"})
             MakeReadOnly(name);

@@ -73,8 +73,8 @@ std::unique_ptr<VoiceWorld> VoiceWorld::Start(std::string& error)
 
     const std::string commands[] = {
         "espeak-ng -v ru -w '" + folder + "/spoken.wav' 'открыть блокнот'",
-        "sox '" + folder + "/spoken.wav' -r 44100 -c 2 -b 16 -e signed-integer -t raw '" +
-            world->m_source.string() + "'",
+        "sox '" + folder + "/spoken.wav' -r 44100 -c 2 -b 16 -e signed-integer -t raw '" + world->m_source.string() +
+            "'",
         // What the JSON back ends' bodies are compared with: the same samples at 16 kHz mono, undithered.
         "sox -D -t raw -r 44100 -c 2 -b 16 -e signed-integer '" + world->m_source.string() +
             "' -r 16000 -c 1 -b 16 -e signed-integer -t raw '" + world->m_reference.string() + "'",
@@ -100,10 +100,8 @@ std::unique_ptr<VoiceWorld> VoiceWorld::Start(std::string& error)
     }
     world->m_caBundle = std::make_unique<ScopedEnvironment>("CURL_CA_BUNDLE", folder + "/stub-cert.pem");
 
-    world->m_jsonStub =
-        popen(("exec python3 '" MALVORY_JSON_RECOGNITION_STUB "' '" + folder + "'").c_str(), "w");
-    for (int i = 0; i < 200 && world->m_jsonStub && !std::filesystem::exists(world->m_folder / "json-ports");
-         ++i)
+    world->m_jsonStub = popen(("exec python3 '" MALVORY_JSON_RECOGNITION_STUB "' '" + folder + "'").c_str(), "w");
+    for (int i = 0; i < 200 && world->m_jsonStub && !std::filesystem::exists(world->m_folder / "json-ports"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::istringstream ports(ReadText(world->m_folder / "json-ports"));
     ports >> world->m_cloudPort >> world->m_serverPort;
@@ -144,9 +142,9 @@ void VoiceWorld::AnswerJson(const JsonStubControl& control) const
     WriteText(m_folder / "json-control.json",
               "{\"key\": " + JsonString(control.key) + ", \"folder\": " + JsonString(control.folder) +
                   ", \"path\": " + JsonString(control.path) + ", \"model\": " + JsonString(control.model) +
-                  ", \"source\": " + JsonString(m_source.string()) + ", \"reference\": " +
-                  JsonString(m_reference.string()) + ", \"answer\": " + JsonString(control.answer) +
-                  ", \"status\": " + std::to_string(control.status) +
+                  ", \"source\": " + JsonString(m_source.string()) +
+                  ", \"reference\": " + JsonString(m_reference.string()) +
+                  ", \"answer\": " + JsonString(control.answer) + ", \"status\": " + std::to_string(control.status) +
                   ", \"silent\": " + (control.silent ? "true" : "false") +
                   ", \"delay\": " + std::to_string(control.delaySeconds) +
                   ", \"chunked\": " + std::to_string(control.chunkedBytes) + "}");

@@ -53,8 +53,7 @@ public:
     // The "host:port" of the stub for the recognitionHost setting.
     std::wstring Host() const;
     // What the stub expects and answers from now on, with `status`; `silent` makes it never answer.
-    void Answer(const std::string& key, const std::string& answerXml, bool silent = false,
-                int status = 200) const;
+    void Answer(const std::string& key, const std::string& answerXml, bool silent = false, int status = 200) const;
     // The requests logged since the last ClearRequests: query, dataBytes and failures ("" when none).
     std::vector<boost::property_tree::ptree> Requests() const;
     void ClearRequests() const;
