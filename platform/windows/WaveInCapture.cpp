@@ -1,7 +1,9 @@
 #include "platform/windows/WaveInCapture.h"
 
-#include <mmsystem.h>
+// mmsystem.h needs the types windows.h declares.
 #include <windows.h>
+
+#include <mmsystem.h>
 
 #include <string>
 
