@@ -17,6 +17,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xview import XView, pixel, pixels  # noqa: E402
+from xvfb import start_xvfb  # noqa: E402
 
 BINARY = None
 # The most characters the prompt and the learning fields hold.
@@ -49,19 +50,7 @@ class XServer:
     def __init__(self, wm="none", margins=(0, 0, 0, 0)):
         self.wm_name = wm
         self.folder = tempfile.mkdtemp(prefix="malvory-e2e-x-")
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % SCREEN,
-                                      "-nolisten", "tcp"], pass_fds=(write,),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(read, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read)
-        self.display = ":" + number.decode().strip()
+        self.xvfb, self.display = start_xvfb(SCREEN)
         self.view = XView(self.display)
         self.wm = None
         env = dict(os.environ, DISPLAY=self.display, HOME=self.folder)

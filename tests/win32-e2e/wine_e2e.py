@@ -14,6 +14,9 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from xvfb import start_xvfb  # noqa: E402
+
 EXE = READER = CONF = None
 SHOTS = None
 SCREEN = (1025, 769)
@@ -41,19 +44,7 @@ class Wine:
 
     def __init__(self):
         self.folder = tempfile.mkdtemp(prefix="malvory-wine-")
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % SCREEN,
-                                      "-nolisten", "tcp"], pass_fds=(write,),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(read, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read)
-        self.display = ":" + number.decode().strip()
+        self.xvfb, self.display = start_xvfb(SCREEN)
         self.tools = os.path.join(self.folder, "tools")
         os.makedirs(self.tools)
         self.log = os.path.join(self.folder, "starts.log")
