@@ -18,6 +18,12 @@ constexpr const char* kHotKeyAtom = "PressingCtrlStar";
 
 } // namespace
 
+void LogIfNotCreated(const Outcome& created, int id)
+{
+    if (!created)
+        DebugTrace("malvory: control " + std::to_string(id) + " could not be created");
+}
+
 WindowFonts WindowFonts::Create()
 {
     return {Font::Create({L"Tahoma", 16, 400}), Font::Create({L"Tahoma", 16, 900}), Font::Create({L"Tahoma", 18, 600})};

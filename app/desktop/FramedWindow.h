@@ -20,6 +20,9 @@ struct WindowFonts {
     static WindowFonts Create();
 };
 
+// Logs a control the window system refused; the window works on without it.
+void LogIfNotCreated(const Outcome& created, int id);
+
 // What the terminal, learning and settings windows share: the application's background and border, moving
 // by any bare part of the window or by a title strip, the remembered top-left corner, colours by control
 // identifier, and the icon and voice hotkey set when the window is first shown.

@@ -33,13 +33,6 @@ bool IsBlank(const std::wstring& text)
     return std::all_of(text.begin(), text.end(), [](wchar_t c) { return std::iswspace(c); });
 }
 
-// A control the window system refuses stays absent; the rest of the window still works.
-void Report(const Outcome& created, int id)
-{
-    if (!created)
-        DebugTrace("malvory: control " + std::to_string(id) + " could not be created");
-}
-
 } // namespace
 
 std::wstring_view LearnOutcomeText(LearnOutcome outcome)
@@ -75,29 +68,32 @@ void LearningWindow::CreateControls(const std::wstring& phrase)
     m_fonts = WindowFonts::Create();
     Window& parent = *window;
     const LearningPlaces places = LearningLayout(Width());
-    Report(m_title.Create(parent, *this, kIdLearnTitle, std::wstring(kLearnTitle), places.title), kIdLearnTitle);
-    Report(m_close.Create(parent, *this, kIdLearnClose, L"X", places.close), kIdLearnClose);
-    Report(m_browse.Create(parent, *this, kIdBrowseButton, L"...", places.browse), kIdBrowseButton);
-    Report(m_remember.Create(parent, *this, kIdRememberButton, L"Запомнить команду", places.remember),
-           kIdRememberButton);
+    LogIfNotCreated(m_title.Create(parent, *this, kIdLearnTitle, std::wstring(kLearnTitle), places.title),
+                    kIdLearnTitle);
+    LogIfNotCreated(m_close.Create(parent, *this, kIdLearnClose, L"X", places.close), kIdLearnClose);
+    LogIfNotCreated(m_browse.Create(parent, *this, kIdBrowseButton, L"...", places.browse), kIdBrowseButton);
+    LogIfNotCreated(m_remember.Create(parent, *this, kIdRememberButton, L"Запомнить команду", places.remember),
+                    kIdRememberButton);
     m_remember.SetFont(m_fonts.heavy);
     m_browse.SetFont(m_fonts.heavy);
     m_close.SetFont(m_fonts.heavy);
     m_title.SetFont(m_fonts.normal);
     m_title.SetDragHandler(DragsWindow());
     const unsigned centred = kTextCentre | kTextWordBreak;
-    Report(m_question.Create(parent, *this, kIdLearnText, std::wstring(kQuestion), places.question, centred),
-           kIdLearnText);
-    Report(m_actionQuestion.Create(parent, *this, kIdLearnText, std::wstring(kActionQuestion), places.actionQuestion,
-                                   centred),
-           kIdLearnText);
-    Report(m_phraseMarker.Create(parent, *this, kIdLearnText, L">", places.phraseMarker, kTextWordBreak), kIdLearnText);
-    Report(m_actionMarker.Create(parent, *this, kIdLearnText, L">", places.actionMarker, kTextWordBreak), kIdLearnText);
+    LogIfNotCreated(m_question.Create(parent, *this, kIdLearnText, std::wstring(kQuestion), places.question, centred),
+                    kIdLearnText);
+    LogIfNotCreated(m_actionQuestion.Create(parent, *this, kIdLearnText, std::wstring(kActionQuestion),
+                                            places.actionQuestion, centred),
+                    kIdLearnText);
+    LogIfNotCreated(m_phraseMarker.Create(parent, *this, kIdLearnText, L">", places.phraseMarker, kTextWordBreak),
+                    kIdLearnText);
+    LogIfNotCreated(m_actionMarker.Create(parent, *this, kIdLearnText, L">", places.actionMarker, kTextWordBreak),
+                    kIdLearnText);
     for (StaticControl* text : {&m_question, &m_actionQuestion, &m_phraseMarker, &m_actionMarker})
         text->SetFont(m_fonts.normal);
-    Report(m_phrase.Create(parent, *this, kIdLearnPhrase, phrase, places.phrase), kIdLearnPhrase);
+    LogIfNotCreated(m_phrase.Create(parent, *this, kIdLearnPhrase, phrase, places.phrase), kIdLearnPhrase);
     m_phrase.SetFont(m_fonts.prompt);
-    Report(m_action.Create(parent, *this, kIdLearnAction, L"", places.action), kIdLearnAction);
+    LogIfNotCreated(m_action.Create(parent, *this, kIdLearnAction, L"", places.action), kIdLearnAction);
     m_action.SetFont(m_fonts.prompt);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/desktop/Appearance.h"
 #include "app/desktop/ControlIds.h"
+#include "app/desktop/FramedWindow.h"
 #include "app/desktop/Layout.h"
 #include "app/desktop/SplashPicture.h"
 #include "config/Reload.h"
@@ -38,13 +39,6 @@ OwnedImage LoadSplashPicture()
 std::int64_t Now()
 {
     return static_cast<std::int64_t>(std::time(nullptr));
-}
-
-// A control the window system refuses stays absent; the splash still hands over.
-void Report(const Outcome& created, int id)
-{
-    if (!created)
-        DebugTrace("malvory: control " + std::to_string(id) + " could not be created");
 }
 
 } // namespace
@@ -102,18 +96,19 @@ void SplashWindow::BuildContents()
     const SplashPlaces places = SplashLayout(m_settings.splashWidth, m_settings.splashHeight);
     Window& parent = *m_window;
     // The close button exists for command 205 but is never shown, so it cannot be clicked.
-    Report(m_closeButton.Create(parent, *this, kIdSplashClose, L"X", places.close, false), kIdSplashClose);
+    LogIfNotCreated(m_closeButton.Create(parent, *this, kIdSplashClose, L"X", places.close, false), kIdSplashClose);
     m_closeButton.SetEnabled(false);
     m_closeButton.SetFont(m_closeFont);
-    Report(m_message.Create(parent, *this, kIdSplashMessage, std::wstring(kLoadingText), places.message,
-                            kTextSingleLine | kTextVCentre),
-           kIdSplashMessage);
+    LogIfNotCreated(m_message.Create(parent, *this, kIdSplashMessage, std::wstring(kLoadingText), places.message,
+                                     kTextSingleLine | kTextVCentre),
+                    kIdSplashMessage);
     m_message.SetFont(m_messageFont);
-    Report(m_version.Create(parent, *this, kIdSplashVersion, m_settings.versionString, places.version,
-                            kTextSingleLine | kTextVCentre),
-           kIdSplashVersion);
+    LogIfNotCreated(m_version.Create(parent, *this, kIdSplashVersion, m_settings.versionString, places.version,
+                                     kTextSingleLine | kTextVCentre),
+                    kIdSplashVersion);
     m_version.SetFont(m_versionFont);
-    Report(m_strip.Create(parent, *this, kIdProgressStrip, L"", places.strip, kTextWordBreak), kIdProgressStrip);
+    LogIfNotCreated(m_strip.Create(parent, *this, kIdProgressStrip, L"", places.strip, kTextWordBreak),
+                    kIdProgressStrip);
 }
 
 void SplashWindow::SetMessage(std::wstring_view text)

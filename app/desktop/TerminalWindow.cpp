@@ -19,13 +19,6 @@ namespace {
 
 constexpr std::wstring_view kAuxiliaryTitle = L"Анализ команды";
 
-// A control the window system refuses stays absent; the rest of the terminal still works.
-void Report(const Outcome& created, int id)
-{
-    if (!created)
-        DebugTrace("malvory: control " + std::to_string(id) + " could not be created");
-}
-
 } // namespace
 
 TerminalWindow::TerminalWindow(SettingsStore& settings, CommandHost& host, VoiceHandler* voiceHandler)
@@ -50,22 +43,25 @@ void TerminalWindow::CreateControls()
     m_fonts = WindowFonts::Create();
     Window& parent = *window;
     const TerminalPlaces places = TerminalLayout(Width(), Height());
-    Report(m_close.Create(parent, *this, kIdCloseButton, L"X", places.close), kIdCloseButton);
-    Report(m_minimise.Create(parent, *this, kIdMinimiseButton, L"_", places.minimise), kIdMinimiseButton);
-    Report(m_settingsButton.Create(parent, *this, kIdSettingsButton, L"Настройки", places.settings), kIdSettingsButton);
-    Report(m_title.Create(parent, *this, kIdTitleButton, window->Text(), places.title), kIdTitleButton);
-    Report(m_record.Create(parent, *this, kIdRecordButton, L"R", places.record), kIdRecordButton);
+    LogIfNotCreated(m_close.Create(parent, *this, kIdCloseButton, L"X", places.close), kIdCloseButton);
+    LogIfNotCreated(m_minimise.Create(parent, *this, kIdMinimiseButton, L"_", places.minimise), kIdMinimiseButton);
+    LogIfNotCreated(m_settingsButton.Create(parent, *this, kIdSettingsButton, L"Настройки", places.settings),
+                    kIdSettingsButton);
+    LogIfNotCreated(m_title.Create(parent, *this, kIdTitleButton, window->Text(), places.title), kIdTitleButton);
+    LogIfNotCreated(m_record.Create(parent, *this, kIdRecordButton, L"R", places.record), kIdRecordButton);
     m_minimise.SetFont(m_fonts.heavy);
     m_close.SetFont(m_fonts.heavy);
     m_settingsButton.SetFont(m_fonts.normal);
     m_title.SetFont(m_fonts.normal);
     m_title.SetDragHandler(DragsWindow());
     m_record.SetFont(m_fonts.normal);
-    Report(m_marker.Create(parent, *this, kIdPromptMarker, L"#", places.marker, kTextWordBreak), kIdPromptMarker);
+    LogIfNotCreated(m_marker.Create(parent, *this, kIdPromptMarker, L"#", places.marker, kTextWordBreak),
+                    kIdPromptMarker);
     m_marker.SetFont(m_fonts.prompt);
-    Report(m_response.Create(parent, *this, kIdResponseLine, L"", places.response, kTextWordBreak), kIdResponseLine);
+    LogIfNotCreated(m_response.Create(parent, *this, kIdResponseLine, L"", places.response, kTextWordBreak),
+                    kIdResponseLine);
     m_response.SetFont(m_fonts.normal);
-    Report(m_prompt.Create(parent, *this, kIdPrompt, L"", places.prompt), kIdPrompt);
+    LogIfNotCreated(m_prompt.Create(parent, *this, kIdPrompt, L"", places.prompt), kIdPrompt);
     m_prompt.SetFont(m_fonts.prompt);
     if (m_prompt.GetWindow())
         m_prompt.GetWindow()->SetFocus();
