@@ -66,17 +66,18 @@ void FramedWindow::Show()
 {
     if (!m_window)
         return;
+    if (!m_shown) {
+        m_shown = true;
+        // Before the window maps, so that the window manager finds the icon when it takes the window on.
+        m_window->SetIcon(IconImage());
+        m_hotKeyId = GlobalAtom(kHotKeyAtom);
+        // Required output, not a leftover: the program's two diagnostic lines, which tests wait for.
+        DebugTrace("m_nIDHotKeyRecord = " + std::to_string(static_cast<int>(m_hotKeyId)));
+        // Fails when another window holds the combination (the terminal, for the other windows); typing and
+        // the voice button still work.
+        (void)RegisterHotKey(*m_window, m_hotKeyId, kControl, Key::KeypadMultiply);
+    }
     m_window->Show();
-    if (m_shown)
-        return;
-    m_shown = true;
-    m_window->SetIcon(IconImage());
-    m_hotKeyId = GlobalAtom(kHotKeyAtom);
-    // Required output, not a leftover: the program's two diagnostic lines, which tests wait for.
-    DebugTrace("m_nIDHotKeyRecord = " + std::to_string(static_cast<int>(m_hotKeyId)));
-    // Fails when another window holds the combination (the terminal, for the other windows); typing and the
-    // voice button still work.
-    (void)RegisterHotKey(*m_window, m_hotKeyId, kControl, Key::KeypadMultiply);
 }
 
 void FramedWindow::RedrawNow()
