@@ -12,6 +12,7 @@
 #include "platform/Image.h"
 #include "platform/Painter.h"
 #include "platform/Process.h"
+#include "ui/Drawing.h"
 
 #include <ctime>
 #include <utility>
