@@ -84,6 +84,13 @@ bool EventLoopCore::FireNextDue(TimePoint now)
     return true;
 }
 
+void EventLoopCore::FireDueTimers(TimePoint now)
+{
+    // A tick moves its timer's next tick past `now`, and periods are never zero: this ends.
+    while (FireNextDue(now)) {
+    }
+}
+
 void EventLoopCore::SetTerminationHandler(EventLoop::Task onTerminate)
 {
     m_onTerminate = std::move(onTerminate);

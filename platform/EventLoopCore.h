@@ -42,6 +42,8 @@ public:
     // Fires the earliest timer due by `now` (of timers due together, the first started); its next tick falls a
     // period after `now`. False when none is due. A tick may start and stop timers, its own included.
     bool FireNextDue(TimePoint now);
+    // Fires every timer due by `now`, each once, as FireNextDue does.
+    void FireDueTimers(TimePoint now);
 
     void Quit(int code) { m_quitCode = code; }
     // The code given to Quit; nothing while no one asked to quit.

@@ -50,10 +50,7 @@ void ArmNextTimer()
 
 void FireDueTimers()
 {
-    // Each timer due now ticks once; the next tick of each is a period from now.
-    const auto now = Clock::now();
-    while (State().core.FireNextDue(now)) {
-    }
+    State().core.FireDueTimers(Clock::now());
     ArmNextTimer();
 }
 

@@ -59,14 +59,6 @@ void RunPostedTasks()
     s.core.RunPosted();
 }
 
-void FireDueTimers()
-{
-    // Each timer due now ticks once; the next tick of each is a period from now.
-    const auto now = Clock::now();
-    while (State().core.FireNextDue(now)) {
-    }
-}
-
 // poll()'s timeout: -1 without timers.
 int MillisUntilNextTimer()
 {
@@ -171,7 +163,7 @@ int EventLoop::Run()
         if (s.core.QuitCode())
             break;
         RunPostedTasks();
-        FireDueTimers();
+        s.core.FireDueTimers(Clock::now());
         if (s.core.QuitCode())
             break;
         X11PaintDirtyWindows();

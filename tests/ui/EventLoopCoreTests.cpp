@@ -75,8 +75,7 @@ TEST(EventLoopCore, DueTimersTickEarliestFirstAndOnceEach)
     EXPECT_FALSE(core.FireNextDue(start + 19ms));
 
     const TimePoint late = start + 45ms;
-    while (core.FireNextDue(late)) {
-    }
+    core.FireDueTimers(late);
     EXPECT_EQ(ticks, "bca");
     EXPECT_EQ(core.NextDue(), late + 20ms);
     EXPECT_FALSE(core.FireNextDue(late + 19ms));
@@ -136,10 +135,8 @@ TEST(EventLoopCore, ATimerOfNoPeriodTicksOncePerTurn)
     int ticks = 0;
     core.StartTimer(
         0ms, [&] { ++ticks; }, start);
-    for (const TimePoint now : {start + 1ms, start + 2ms}) {
-        while (core.FireNextDue(now)) {
-        }
-    }
+    for (const TimePoint now : {start + 1ms, start + 2ms})
+        core.FireDueTimers(now);
     EXPECT_EQ(ticks, 2);
 }
 
