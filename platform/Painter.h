@@ -3,21 +3,12 @@
 #include "common/Colour.h"
 #include "platform/Geometry.h"
 
-#include <optional>
 #include <string_view>
 
 namespace malvory {
 
 class Font;
 struct Image;
-
-enum TextFormat : unsigned {
-    kTextLeft = 0,
-    kTextCentre = 1,     // each line centred horizontally
-    kTextVCentre = 2,    // with kTextSingleLine: the line centred vertically
-    kTextSingleLine = 4, // line breaks are not honoured
-    kTextWordBreak = 8,  // lines wrap at spaces to fit the width
-};
 
 // Draws into a window's back buffer; the backend copies the buffer to the screen once per paint.
 // Coordinates are relative to the current origin; drawing is clipped to the window and the current clip.
@@ -31,16 +22,23 @@ public:
     virtual void DrawTextRun(Point topLeft, std::wstring_view text, const Font& font, Colour colour) = 0;
     virtual int TextWidth(std::wstring_view text, const Font& font) = 0;
     virtual void SetOrigin(Point origin) = 0;
-    // Limits drawing to the rectangle (in current coordinates) until ClearClip.
-    virtual void SetClip(Rect rect) = 0;
-    virtual void ClearClip() = 0;
+    // Limits drawing to the rectangle (in current coordinates) within the clip already set, until the matching
+    // PopClip gives that clip back. Clips nest, so a drawing routine never undoes its caller's.
+    virtual void PushClip(Rect rect) = 0;
+    // Without a PushClip to match, the clip stays the whole window.
+    virtual void PopClip() = 0;
+};
 
-    // A one-pixel frame inside the rectangle.
-    void DrawFrame(Rect rect, Colour colour);
-    // Lays the text out in the rectangle and clips it there; with a cell background every line's cell is filled
-    // first, so the background shows around and between the cells.
-    void DrawText(Rect rect, std::wstring_view text, const Font& font, Colour colour, unsigned format,
-                  std::optional<Colour> cellBackground = std::nullopt);
+// A clip for the life of one scope.
+class ClipScope {
+public:
+    ClipScope(Painter& painter, Rect rect) : m_painter(painter) { m_painter.PushClip(rect); }
+    ~ClipScope() { m_painter.PopClip(); }
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+
+private:
+    Painter& m_painter;
 };
 
 // The window system may keep its own copy of a picture once drawn; this lets it go before the pixels do.

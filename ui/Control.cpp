@@ -3,6 +3,7 @@
 #include "platform/Font.h"
 #include "platform/NativeTextField.h"
 #include "platform/Painter.h"
+#include "ui/Drawing.h"
 
 namespace malvory {
 
@@ -119,7 +120,7 @@ void StaticControl::OnPaint(Painter& painter)
     if (colours.fill)
         painter.FillRect(client, *colours.fill);
     if (GetFont() && !Text().empty())
-        painter.DrawText(client, Text(), *GetFont(), colours.text, m_format, colours.textBackground);
+        DrawText(painter, client, Text(), *GetFont(), colours.text, m_format, colours.textBackground);
 }
 
 } // namespace malvory

@@ -273,7 +273,7 @@ void EditControl::OnPaint(Painter& painter)
     const auto xOf = [&](size_t position) { return TextWidth(text.substr(0, position)) - m_scroll; };
     const int firstX = xOf(first);
     const std::wstring_view visible = text.substr(first, last - first);
-    painter.SetClip(client);
+    const ClipScope clip(painter, client);
     if (colours.textBackground && !visible.empty())
         painter.FillRect({firstX, 0, xOf(last), height}, *colours.textBackground);
     painter.DrawTextRun({firstX, 0}, visible, *font, colours.text);
@@ -292,7 +292,6 @@ void EditControl::OnPaint(Painter& painter)
         const int caretX = xOf(m_buffer.Caret());
         painter.FillRect({caretX, 0, caretX + 1, height}, colours.text);
     }
-    painter.ClearClip();
 }
 
 } // namespace malvory

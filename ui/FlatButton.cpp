@@ -1,6 +1,7 @@
 #include "ui/FlatButton.h"
 
 #include "platform/Painter.h"
+#include "ui/Drawing.h"
 
 namespace malvory {
 
@@ -34,9 +35,9 @@ void FlatButton::DrawItem(Painter& painter, Rect rect)
     const Colour fill = colours.fill.value_or(colours.text);
     painter.FillRect(rect, fill);
     if (GetFont())
-        painter.DrawText(rect, Text(), *GetFont(), colours.text, kTextCentre | kTextVCentre | kTextSingleLine, fill);
+        DrawText(painter, rect, Text(), *GetFont(), colours.text, kTextCentre | kTextVCentre | kTextSingleLine, fill);
     if (colours.border)
-        painter.DrawFrame(rect, *colours.border);
+        DrawFrame(painter, rect, *colours.border);
 }
 
 void FlatButton::OnMouseMove(const MouseEvent& event)

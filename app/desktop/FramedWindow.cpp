@@ -7,6 +7,7 @@
 #include "platform/Font.h"
 #include "platform/Hotkey.h"
 #include "platform/Painter.h"
+#include "ui/Drawing.h"
 
 #include <string>
 
@@ -126,7 +127,7 @@ void FramedWindow::OnEraseBackground(Painter& painter)
     const Rect rect = m_window->GetRect();
     const Rect client{0, 0, rect.Width(), rect.Height()};
     painter.FillRect(client, m_settings.colour(SkinColour::AppBg));
-    painter.DrawFrame(client, m_settings.colour(SkinColour::AppBorder));
+    DrawFrame(painter, client, m_settings.colour(SkinColour::AppBorder));
 }
 
 void FramedWindow::OnMouseDown(const MouseEvent& event)

@@ -5,7 +5,7 @@
 #include "config/LearnBase.h"
 #include "platform/Debug.h"
 #include "platform/FileChooser.h"
-#include "platform/Painter.h"
+#include "ui/Drawing.h"
 
 #include <algorithm>
 #include <cwctype>

@@ -13,6 +13,7 @@
 #include "platform/Image.h"
 #include "platform/Painter.h"
 #include "platform/Process.h"
+#include "ui/Drawing.h"
 
 #include <ctime>
 #include <utility>

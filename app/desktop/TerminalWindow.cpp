@@ -8,8 +8,8 @@
 #include "config/SettingsStore.h"
 #include "platform/Debug.h"
 #include "platform/EventLoop.h"
-#include "platform/Painter.h"
 #include "platform/Screen.h"
+#include "ui/Drawing.h"
 
 #include <string>
 

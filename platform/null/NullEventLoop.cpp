@@ -1,34 +1,16 @@
 #include "platform/null/NullEventLoop.h"
 
-#include "platform/TerminationRequests.h"
+#include "platform/EventLoopCore.h"
 #include "platform/null/NullWindow.h"
-
-#include <algorithm>
-#include <deque>
-#include <mutex>
-#include <vector>
 
 namespace malvory {
 
 namespace {
 
-using Clock = std::chrono::milliseconds;
-
-struct Timer {
-    EventLoop::TimerId id;
-    std::chrono::milliseconds period;
-    Clock due;
-    EventLoop::Task task;
-};
-
 struct LoopState {
-    std::mutex postedMutex;
-    std::deque<EventLoop::Task> posted;
-    std::vector<Timer> timers;
-    EventLoop::TimerId nextTimerId = 1;
-    Clock now{0};
-    std::optional<int> quitCode;
-    EventLoop::Task onTerminate;
+    EventLoopCore core;
+    // The test's clock: it starts at zero and moves only in AdvanceTime.
+    EventLoopCore::TimePoint now;
 };
 
 LoopState& State()
@@ -37,41 +19,16 @@ LoopState& State()
     return state;
 }
 
-bool TakePosted(EventLoop::Task& task)
-{
-    LoopState& s = State();
-    std::lock_guard lock(s.postedMutex);
-    if (s.posted.empty())
-        return false;
-    task = std::move(s.posted.front());
-    s.posted.pop_front();
-    return true;
-}
-
-// The earliest timer due by `limit`, nothing when none is.
-std::vector<Timer>::iterator NextDue(Clock limit)
-{
-    auto& timers = State().timers;
-    auto next = std::min_element(timers.begin(), timers.end(), [](const Timer& a, const Timer& b) {
-        return a.due < b.due || (a.due == b.due && a.id < b.id);
-    });
-    return next != timers.end() && next->due <= limit ? next : timers.end();
-}
-
 } // namespace
 
 std::size_t NullEventLoop::RunPostedTasks()
 {
+    EventLoopCore& core = State().core;
+    core.HandleTerminationRequest();
+    // Tasks posted by tasks run in the same turn.
     std::size_t count = 0;
-    if (State().onTerminate && TakeTerminationRequest()) {
-        EventLoop::Task onTerminate = State().onTerminate;
-        onTerminate();
-    }
-    EventLoop::Task task;
-    while (TakePosted(task)) {
-        task();
-        ++count;
-    }
+    while (const std::size_t ran = core.RunPosted())
+        count += ran;
     NullWindow::PaintInvalidWindows();
     return count;
 }
@@ -79,13 +36,10 @@ std::size_t NullEventLoop::RunPostedTasks()
 void NullEventLoop::AdvanceTime(std::chrono::milliseconds step)
 {
     LoopState& s = State();
-    const Clock end = s.now + step;
-    for (auto timer = NextDue(end); timer != s.timers.end(); timer = NextDue(end)) {
-        s.now = timer->due;
-        timer->due += timer->period;
-        // A copy: the task may stop its own timer.
-        EventLoop::Task task = timer->task;
-        task();
+    const EventLoopCore::TimePoint end = s.now + step;
+    for (auto due = s.core.NextDue(); due && *due <= end; due = s.core.NextDue()) {
+        s.now = *due;
+        s.core.FireNextDue(s.now);
         RunPostedTasks();
     }
     s.now = end;
@@ -93,23 +47,20 @@ void NullEventLoop::AdvanceTime(std::chrono::milliseconds step)
 
 std::size_t NullEventLoop::TimerCount()
 {
-    return State().timers.size();
+    return State().core.TimerCount();
 }
 
 std::optional<int> NullEventLoop::QuitCode()
 {
-    return State().quitCode;
+    return State().core.QuitCode();
 }
 
 void NullEventLoop::Reset()
 {
-    LoopState& s = State();
-    {
-        std::lock_guard lock(s.postedMutex);
-        s.posted.clear();
-    }
-    s.timers.clear();
-    s.quitCode.reset();
+    EventLoopCore& core = State().core;
+    core.DropPosted();
+    core.StopTimers();
+    core.ForgetQuit();
 }
 
 Outcome EventLoop::Open()
@@ -123,39 +74,35 @@ void EventLoop::Close() {}
 int EventLoop::Run()
 {
     LoopState& s = State();
-    while (!s.quitCode) {
+    while (!s.core.QuitCode()) {
         NullEventLoop::RunPostedTasks();
-        if (s.quitCode || s.timers.empty())
+        const auto due = s.core.NextDue();
+        if (s.core.QuitCode() || !due)
             break;
-        auto next = NextDue(Clock::max());
-        NullEventLoop::AdvanceTime(next->due - s.now);
+        NullEventLoop::AdvanceTime(std::chrono::duration_cast<std::chrono::milliseconds>(*due - s.now));
     }
-    return s.quitCode.value_or(0);
+    return s.core.QuitCode().value_or(0);
 }
 
 void EventLoop::Quit(int code)
 {
-    State().quitCode = code;
+    State().core.Quit(code);
 }
 
 void EventLoop::Post(Task task)
 {
-    LoopState& s = State();
-    std::lock_guard lock(s.postedMutex);
-    s.posted.push_back(std::move(task));
+    State().core.Post(std::move(task));
 }
 
 EventLoop::TimerId EventLoop::StartTimer(std::chrono::milliseconds period, Task onTick)
 {
     LoopState& s = State();
-    const TimerId id = s.nextTimerId++;
-    s.timers.push_back({id, period, s.now + period, std::move(onTick)});
-    return id;
+    return s.core.StartTimer(period, std::move(onTick), s.now);
 }
 
 void EventLoop::StopTimer(TimerId id)
 {
-    std::erase_if(State().timers, [id](const Timer& t) { return t.id == id; });
+    State().core.StopTimer(id);
 }
 
 // Memory does not go away.
@@ -163,11 +110,7 @@ void EventLoop::SetConnectionLostHandler(Task) {}
 
 void EventLoop::SetTerminationHandler(Task onTerminate)
 {
-    State().onTerminate = std::move(onTerminate);
-    if (State().onTerminate)
-        CatchTerminationRequests();
-    else
-        ReleaseTerminationRequests();
+    State().core.SetTerminationHandler(std::move(onTerminate));
 }
 
 } // namespace malvory

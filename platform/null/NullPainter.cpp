@@ -29,14 +29,18 @@ int NullPainter::TextWidth(std::wstring_view text, const Font& font)
     return MeasureText(text, font);
 }
 
-void NullPainter::SetClip(Rect rect)
+void NullPainter::PushClip(Rect rect)
 {
-    m_calls.push_back({PaintCall::Kind::Clip, Placed(rect), {}, {}});
+    m_calls.push_back({PaintCall::Kind::Clip, m_clips.Push(Placed(rect)), {}, {}});
 }
 
-void NullPainter::ClearClip()
+void NullPainter::PopClip()
 {
-    m_calls.push_back({PaintCall::Kind::ClearClip, {}, {}, {}});
+    const Rect clip = m_clips.Pop();
+    if (m_clips.IsWholeWindow())
+        m_calls.push_back({PaintCall::Kind::ClearClip, {}, {}, {}});
+    else
+        m_calls.push_back({PaintCall::Kind::Clip, clip, {}, {}});
 }
 
 } // namespace malvory

@@ -1,10 +1,9 @@
 #include "platform/EventLoop.h"
 
+#include "platform/EventLoopCore.h"
 #include "platform/win32/Win32Connection.h"
 
-#include <deque>
-#include <map>
-#include <mutex>
+#include <algorithm>
 
 namespace malvory {
 
@@ -12,17 +11,16 @@ namespace {
 
 // Sent to the message-only window: the posted tasks are waiting.
 constexpr UINT kRunPostedTasks = WM_APP + 1;
+// The message window's one system timer: it falls due with the loop's earliest timer.
+constexpr UINT_PTR kNextTimer = 1;
 constexpr wchar_t kMessageClass[] = L"MalvoryMessages";
 
+using Clock = EventLoopCore::Clock;
+
 struct LoopState {
+    EventLoopCore core;
     Win32Connection connection;
     bool open = false;
-    std::mutex postedMutex;
-    std::deque<EventLoop::Task> posted;
-    std::map<EventLoop::TimerId, EventLoop::Task> timers;
-    EventLoop::TimerId nextTimerId = 1;
-    bool quit = false;
-    int exitCode = 0;
     EventLoop::Task onSessionEnd;
 };
 
@@ -32,27 +30,28 @@ LoopState& State()
     return state;
 }
 
-void RunPostedTasks()
+// Sets the system timer for the earliest of the loop's timers, or stops it when there is none.
+void ArmNextTimer()
 {
     LoopState& s = State();
-    std::deque<EventLoop::Task> tasks;
-    {
-        std::lock_guard lock(s.postedMutex);
-        tasks.swap(s.posted);
+    HWND window = s.connection.messageWindow;
+    if (!window)
+        return;
+    const auto timeout = s.core.NextTimeout(Clock::now());
+    if (!timeout) {
+        KillTimer(window, kNextTimer);
+        return;
     }
-    for (auto& task : tasks)
-        task();
+    // Setting the timer again replaces it; the system waits at least its own minimum.
+    const auto millis =
+        std::clamp<std::chrono::milliseconds::rep>(timeout->count(), USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
+    SetTimer(window, kNextTimer, static_cast<UINT>(millis), nullptr);
 }
 
-void FireTimer(EventLoop::TimerId id)
+void FireDueTimers()
 {
-    auto& timers = State().timers;
-    auto it = timers.find(id);
-    if (it == timers.end())
-        return; // stopped, with its last tick already queued
-    // A copy: the task may stop its own timer.
-    EventLoop::Task task = it->second;
-    task();
+    State().core.FireDueTimers(Clock::now());
+    ArmNextTimer();
 }
 
 // Posted tasks and timers go through the window system's queue, so they also run inside the system's modal
@@ -61,10 +60,11 @@ LRESULT CALLBACK MessageProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 {
     switch (message) {
     case kRunPostedTasks:
-        RunPostedTasks();
+        State().core.RunPosted();
         return 0;
     case WM_TIMER:
-        FireTimer(static_cast<EventLoop::TimerId>(wParam));
+        if (wParam == kNextTimer)
+            FireDueTimers();
         return 0;
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -121,9 +121,11 @@ Outcome EventLoop::Open()
         return Error{Error::Code::Failed, L"the window system refused the program's windows"};
     }
     s.open = true;
-    s.quit = false;
+    s.core.ForgetQuit();
     // Tasks posted before the loop opened wait for it.
     PostMessageW(w.messageWindow, kRunPostedTasks, 0, 0);
+    // So do timers.
+    ArmNextTimer();
     return Outcome::Ok();
 }
 
@@ -131,11 +133,11 @@ void EventLoop::Close()
 {
     LoopState& s = State();
     Win32Connection& w = s.connection;
-    for (auto& [id, task] : s.timers)
-        KillTimer(w.messageWindow, id);
-    s.timers.clear();
-    if (w.messageWindow)
+    s.core.StopTimers();
+    if (w.messageWindow) {
+        KillTimer(w.messageWindow, kNextTimer);
         DestroyWindow(w.messageWindow);
+    }
     w.messageWindow = nullptr;
     if (w.messageClass)
         UnregisterClassW(kMessageClass, w.instance);
@@ -149,26 +151,24 @@ int EventLoop::Run()
 {
     LoopState& s = State();
     MSG message;
-    while (!s.quit) {
+    while (!s.core.QuitCode()) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == 0) {
             // WM_QUIT from elsewhere in the process.
-            s.exitCode = static_cast<int>(message.wParam);
-            break;
+            return static_cast<int>(message.wParam);
         }
         if (got < 0)
             break;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    return s.exitCode;
+    return s.core.QuitCode().value_or(0);
 }
 
 void EventLoop::Quit(int code)
 {
     LoopState& s = State();
-    s.quit = true;
-    s.exitCode = code;
+    s.core.Quit(code);
     // Wakes GetMessage, which would otherwise sleep until the next input.
     if (s.connection.messageWindow)
         PostMessageW(s.connection.messageWindow, WM_NULL, 0, 0);
@@ -177,12 +177,7 @@ void EventLoop::Quit(int code)
 void EventLoop::Post(Task task)
 {
     LoopState& s = State();
-    bool first = false;
-    {
-        std::lock_guard lock(s.postedMutex);
-        first = s.posted.empty();
-        s.posted.push_back(std::move(task));
-    }
+    const bool first = s.core.Post(std::move(task));
     // One message drains every task queued until it is handled; the queue of the thread stays short.
     if (first && s.connection.messageWindow)
         PostMessageW(s.connection.messageWindow, kRunPostedTasks, 0, 0);
@@ -190,22 +185,22 @@ void EventLoop::Post(Task task)
 
 EventLoop::TimerId EventLoop::StartTimer(std::chrono::milliseconds period, Task onTick)
 {
-    LoopState& s = State();
-    const TimerId id = s.nextTimerId++;
-    s.timers.emplace(id, std::move(onTick));
-    SetTimer(s.connection.messageWindow, id, static_cast<UINT>(period.count()), nullptr);
+    const TimerId id = State().core.StartTimer(period, std::move(onTick), Clock::now());
+    ArmNextTimer();
     return id;
 }
 
 void EventLoop::StopTimer(TimerId id)
 {
-    LoopState& s = State();
-    if (s.timers.erase(id))
-        KillTimer(s.connection.messageWindow, id);
+    if (State().core.StopTimer(id))
+        ArmNextTimer();
 }
 
-// No request to end is caught on Windows yet (platform/TerminationRequests.h).
-void EventLoop::SetTerminationHandler(Task) {}
+// No request to end is caught on Windows yet (platform/TerminationRequests.h): the handler is kept, and waits.
+void EventLoop::SetTerminationHandler(Task onTerminate)
+{
+    State().core.SetTerminationHandler(std::move(onTerminate));
+}
 
 void EventLoop::SetConnectionLostHandler(Task onLost)
 {

@@ -8,7 +8,7 @@
 namespace malvory {
 
 Win32Painter::Win32Painter(HDC target, int width, int height)
-    : m_width(width), m_height(height), m_memory(CreateCompatibleDC(target)),
+    : m_width(width), m_height(height), m_clips({0, 0, width, height}), m_memory(CreateCompatibleDC(target)),
       m_bitmap(CreateCompatibleBitmap(target, std::max(1, width), std::max(1, height))),
       m_previousBitmap(SelectObject(m_memory, m_bitmap)), m_previousFont(GetCurrentObject(m_memory, OBJ_FONT))
 {
@@ -24,18 +24,28 @@ Win32Painter::~Win32Painter()
     DeleteDC(m_memory);
 }
 
-void Win32Painter::SetClip(Rect rect)
+void Win32Painter::ApplyClip()
 {
-    const Rect r = rect.Offset(m_origin.x, m_origin.y);
-    HRGN region = CreateRectRgn(std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, m_width),
-                                std::min(r.bottom, m_height));
+    if (m_clips.IsWholeWindow()) {
+        SelectClipRgn(m_memory, nullptr);
+        return;
+    }
+    const Rect clip = m_clips.Current();
+    HRGN region = CreateRectRgn(clip.left, clip.top, clip.right, clip.bottom);
     SelectClipRgn(m_memory, region);
     DeleteObject(region);
 }
 
-void Win32Painter::ClearClip()
+void Win32Painter::PushClip(Rect rect)
 {
-    SelectClipRgn(m_memory, nullptr);
+    m_clips.Push(rect.Offset(m_origin.x, m_origin.y));
+    ApplyClip();
+}
+
+void Win32Painter::PopClip()
+{
+    m_clips.Pop();
+    ApplyClip();
 }
 
 void Win32Painter::FillRect(Rect rect, Colour colour)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ClipStack.h"
 #include "platform/Painter.h"
 #include "platform/win32/Win32Connection.h"
 
@@ -23,8 +24,8 @@ public:
     void DrawTextRun(Point topLeft, std::wstring_view text, const Font& font, Colour colour) override;
     int TextWidth(std::wstring_view text, const Font& font) override;
     void SetOrigin(Point origin) override { m_origin = origin; }
-    void SetClip(Rect rect) override;
-    void ClearClip() override;
+    void PushClip(Rect rect) override;
+    void PopClip() override;
 
     // Copies the painted area to the window's device context.
     void CopyTo(HDC target);
@@ -32,9 +33,13 @@ public:
     HDC Context() const { return m_memory; }
 
 private:
+    // Clips the bitmap's drawing to the current clip.
+    void ApplyClip();
+
     int m_width;
     int m_height;
     Point m_origin;
+    ClipStack m_clips;
     HDC m_memory;
     HBITMAP m_bitmap;
     HGDIOBJ m_previousBitmap;

@@ -1,50 +1,36 @@
 #include "platform/x11/X11Window.h"
 
 #include "platform/EventLoop.h"
-#include "platform/TerminationRequests.h"
+#include "platform/EventLoopCore.h"
 #include "platform/linux/LinuxTerminationRequests.h"
 #include "platform/x11/X11Connection.h"
 
 #include <X11/Xlocale.h>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <fontconfig/fontconfig.h>
-#include <mutex>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
-#include <vector>
 
 namespace malvory {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-struct Timer {
-    EventLoop::TimerId id;
-    std::chrono::milliseconds period;
-    Clock::time_point due;
-    EventLoop::Task task;
-};
+using Clock = EventLoopCore::Clock;
 
 struct LoopState {
+    EventLoopCore core;
+    // Written by Post: wakes poll() for the posted tasks.
     int wakeFd = -1;
-    std::mutex postedMutex;
-    std::deque<EventLoop::Task> posted;
-    std::vector<Timer> timers;
-    EventLoop::TimerId nextTimerId = 1;
-    bool quit = false;
-    int exitCode = 0;
     // The input method reads the locale's compose table, which takes a while: it is opened once the windows
     // shown before the loop started have been painted, and gives the windows made until then their contexts.
     bool inputMethodDue = false;
     EventLoop::Task onConnectionLost;
-    EventLoop::Task onTerminate;
 };
 
 LoopState& State()
@@ -70,43 +56,14 @@ void RunPostedTasks()
     std::uint64_t count = 0;
     while (read(s.wakeFd, &count, sizeof count) < 0 && errno == EINTR) {
     }
-    std::deque<EventLoop::Task> tasks;
-    {
-        std::lock_guard lock(s.postedMutex);
-        tasks.swap(s.posted);
-    }
-    for (auto& task : tasks)
-        task();
+    s.core.RunPosted();
 }
 
-void FireDueTimers()
-{
-    LoopState& s = State();
-    const auto now = Clock::now();
-    std::vector<EventLoop::TimerId> due;
-    for (const Timer& timer : s.timers)
-        if (timer.due <= now)
-            due.push_back(timer.id);
-    for (EventLoop::TimerId id : due) {
-        auto it = std::find_if(s.timers.begin(), s.timers.end(), [id](const Timer& t) { return t.id == id; });
-        if (it == s.timers.end())
-            continue; // stopped by an earlier timer's task
-        it->due = now + it->period;
-        EventLoop::Task task = it->task;
-        task();
-    }
-}
-
+// poll()'s timeout: -1 without timers.
 int MillisUntilNextTimer()
 {
-    LoopState& s = State();
-    if (s.timers.empty())
-        return -1;
-    auto next = std::min_element(s.timers.begin(), s.timers.end(), [](const Timer& a, const Timer& b) {
-                    return a.due < b.due;
-                })->due;
-    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
-    return wait < 0 ? 0 : static_cast<int>(wait) + 1;
+    const auto timeout = State().core.NextTimeout(Clock::now());
+    return timeout ? static_cast<int>(std::min<std::chrono::milliseconds::rep>(timeout->count(), INT_MAX)) : -1;
 }
 
 void DispatchQueuedXEvents()
@@ -180,7 +137,7 @@ Outcome EventLoop::Open()
         X11CloseConnection();
         return Error{Error::Code::Failed, L"eventfd failed"};
     }
-    s.quit = false;
+    s.core.ForgetQuit();
     s.inputMethodDue = true;
     return Outcome::Ok();
 }
@@ -201,13 +158,13 @@ int EventLoop::Run()
 {
     LoopState& s = State();
     Display* display = X11().display;
-    while (!s.quit) {
+    while (!s.core.QuitCode()) {
         DispatchQueuedXEvents();
-        if (s.quit)
+        if (s.core.QuitCode())
             break;
         RunPostedTasks();
-        FireDueTimers();
-        if (s.quit)
+        s.core.FireDueTimers(Clock::now());
+        if (s.core.QuitCode())
             break;
         X11PaintDirtyWindows();
         XFlush(display);
@@ -219,29 +176,25 @@ int EventLoop::Run()
         if (XPending(display))
             continue;
         // Without a termination handler the descriptor is -1, which poll() passes over.
-        const int terminationFd = s.onTerminate ? TerminationRequestFd() : -1;
+        const int terminationFd = s.core.HasTerminationHandler() ? TerminationRequestFd() : -1;
         pollfd fds[3] = {{ConnectionNumber(display), POLLIN, 0}, {s.wakeFd, POLLIN, 0}, {terminationFd, POLLIN, 0}};
         if (poll(fds, 3, MillisUntilNextTimer()) < 0 && errno != EINTR)
             break;
-        if (fds[2].revents != 0 && TakeTerminationRequest() && s.onTerminate)
-            s.onTerminate();
+        if (fds[2].revents != 0)
+            s.core.HandleTerminationRequest();
     }
-    return s.exitCode;
+    return s.core.QuitCode().value_or(0);
 }
 
 void EventLoop::Quit(int code)
 {
-    State().quit = true;
-    State().exitCode = code;
+    State().core.Quit(code);
 }
 
 void EventLoop::Post(Task task)
 {
     LoopState& s = State();
-    {
-        std::lock_guard lock(s.postedMutex);
-        s.posted.push_back(std::move(task));
-    }
+    s.core.Post(std::move(task));
     const std::uint64_t one = 1;
     while (write(s.wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
     }
@@ -249,17 +202,12 @@ void EventLoop::Post(Task task)
 
 EventLoop::TimerId EventLoop::StartTimer(std::chrono::milliseconds period, Task onTick)
 {
-    LoopState& s = State();
-    const TimerId id = s.nextTimerId++;
-    s.timers.push_back({id, period, Clock::now() + period, std::move(onTick)});
-    return id;
+    return State().core.StartTimer(period, std::move(onTick), Clock::now());
 }
 
 void EventLoop::StopTimer(TimerId id)
 {
-    auto& timers = State().timers;
-    timers.erase(std::remove_if(timers.begin(), timers.end(), [id](const Timer& t) { return t.id == id; }),
-                 timers.end());
+    State().core.StopTimer(id);
 }
 
 void EventLoop::SetConnectionLostHandler(Task onLost)
@@ -269,11 +217,7 @@ void EventLoop::SetConnectionLostHandler(Task onLost)
 
 void EventLoop::SetTerminationHandler(Task onTerminate)
 {
-    State().onTerminate = std::move(onTerminate);
-    if (State().onTerminate)
-        CatchTerminationRequests();
-    else
-        ReleaseTerminationRequests();
+    State().core.SetTerminationHandler(std::move(onTerminate));
 }
 
 } // namespace malvory

@@ -136,13 +136,13 @@ unsigned long X11Painter::PixelOf(Colour colour)
            Scale(colour.blue, visual->blue_mask);
 }
 
-X11Painter::X11Painter(int width, int height) : m_width(width), m_height(height)
+X11Painter::X11Painter(int width, int height) : m_width(width), m_height(height), m_clips({0, 0, width, height})
 {
     BackBuffer& buffer = Buffer(width, height);
     m_buffer = buffer.pixmap;
     m_gc = buffer.gc;
     m_draw = buffer.draw;
-    ClearClip();
+    ApplyClip();
 }
 
 X11Painter::~X11Painter()
@@ -153,23 +153,23 @@ X11Painter::~X11Painter()
 
 void X11Painter::ApplyClip()
 {
-    XRectangle rectangle{static_cast<short>(m_clip.left), static_cast<short>(m_clip.top),
-                         static_cast<unsigned short>(std::max(0, m_clip.Width())),
-                         static_cast<unsigned short>(std::max(0, m_clip.Height()))};
+    const Rect clip = m_clips.Current();
+    XRectangle rectangle{static_cast<short>(clip.left), static_cast<short>(clip.top),
+                         static_cast<unsigned short>(std::max(0, clip.Width())),
+                         static_cast<unsigned short>(std::max(0, clip.Height()))};
     XSetClipRectangles(X11().display, m_gc, 0, 0, &rectangle, 1, Unsorted);
     XftDrawSetClipRectangles(m_draw, 0, 0, &rectangle, 1);
 }
 
-void X11Painter::SetClip(Rect rect)
+void X11Painter::PushClip(Rect rect)
 {
-    Rect r = rect.Offset(m_origin.x, m_origin.y);
-    m_clip = {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, m_width), std::min(r.bottom, m_height)};
+    m_clips.Push(rect.Offset(m_origin.x, m_origin.y));
     ApplyClip();
 }
 
-void X11Painter::ClearClip()
+void X11Painter::PopClip()
 {
-    m_clip = {0, 0, m_width, m_height};
+    m_clips.Pop();
     ApplyClip();
 }
 
@@ -200,13 +200,14 @@ void X11Painter::DrawTextRun(Point topLeft, std::wstring_view text, const Font& 
     // Drawn in pieces, and only those that reach into the clip: one request for a long run would overflow
     // what Xlib can keep track of.
     constexpr int kPiece = 256;
+    const Rect clip = m_clips.Current();
     X11ForEachFontRun(font, X11Codepoints(text), [&](XftFont* face, const FcChar32* run, int length) {
-        for (int start = 0; start < length && x < m_clip.right; start += kPiece) {
+        for (int start = 0; start < length && x < clip.right; start += kPiece) {
             const int count = std::min(kPiece, length - start);
             XGlyphInfo extents;
             XftTextExtents32(X11().display, face, run + start, count, &extents);
             // A glyph's ink may reach a little past its advance.
-            if (x + extents.xOff + font.Height() > m_clip.left)
+            if (x + extents.xOff + font.Height() > clip.left)
                 XftDrawString32(m_draw, &xftColour, face, x, baseline, run + start, count);
             x += extents.xOff;
         }

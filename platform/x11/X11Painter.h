@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ClipStack.h"
 #include "platform/Painter.h"
 #include "platform/x11/X11Connection.h"
 
@@ -22,8 +23,8 @@ public:
     void DrawTextRun(Point topLeft, std::wstring_view text, const Font& font, Colour colour) override;
     int TextWidth(std::wstring_view text, const Font& font) override;
     void SetOrigin(Point origin) override { m_origin = origin; }
-    void SetClip(Rect rect) override;
-    void ClearClip() override;
+    void PushClip(Rect rect) override;
+    void PopClip() override;
 
     // Copies the painted area to the window.
     void CopyTo(::Window window);
@@ -31,12 +32,13 @@ public:
     static unsigned long PixelOf(Colour colour);
 
 private:
+    // Clips the buffer's drawing to the current clip.
     void ApplyClip();
 
     int m_width;
     int m_height;
     Point m_origin;
-    Rect m_clip;
+    ClipStack m_clips;
     Pixmap m_buffer;
     GC m_gc;
     XftDraw* m_draw;

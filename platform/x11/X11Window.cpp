@@ -395,8 +395,7 @@ void X11Window::HandleKeyPress(XKeyEvent& event)
 {
     X11().lastInputTime = event.time;
     const X11KeyInput input = TranslateKeyPress(event, m_inputContext);
-    X11Window* target = m_focusChild ? m_focusChild : this;
-    WindowEvents& events = target->m_events;
+    WindowEvents& events = KeyTarget().m_events;
     if (input.key.key != Key::Other)
         events.OnKeyDown(input.key);
     for (wchar_t c : input.characters)

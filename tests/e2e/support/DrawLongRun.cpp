@@ -16,10 +16,9 @@ int main()
         return 2;
     {
         X11Painter painter(400, 30);
-        painter.SetClip({0, 0, 400, 30});
+        const malvory::ClipScope clip(painter, {0, 0, 400, 30});
         const std::wstring run = L"открыть " + std::wstring(200000, L'б');
         painter.DrawTextRun({-MeasureText(run, *font) + 300, 0}, run, *font, {0, 0, 0});
-        painter.ClearClip();
     }
     XSync(X11().display, False);
     return 0;

@@ -1,6 +1,7 @@
-#include "platform/Painter.h"
+#include "ui/Drawing.h"
 
 #include "platform/Font.h"
+#include "platform/Painter.h"
 #include "ui/TextLayout.h"
 
 #include <algorithm>
@@ -11,14 +12,14 @@
 
 namespace malvory {
 
-void Painter::DrawFrame(Rect rect, Colour colour)
+void DrawFrame(Painter& painter, Rect rect, Colour colour)
 {
     if (rect.IsEmpty())
         return;
-    FillRect({rect.left, rect.top, rect.right, rect.top + 1}, colour);
-    FillRect({rect.left, rect.bottom - 1, rect.right, rect.bottom}, colour);
-    FillRect({rect.left, rect.top, rect.left + 1, rect.bottom}, colour);
-    FillRect({rect.right - 1, rect.top, rect.right, rect.bottom}, colour);
+    painter.FillRect({rect.left, rect.top, rect.right, rect.top + 1}, colour);
+    painter.FillRect({rect.left, rect.bottom - 1, rect.right, rect.bottom}, colour);
+    painter.FillRect({rect.left, rect.top, rect.left + 1, rect.bottom}, colour);
+    painter.FillRect({rect.right - 1, rect.top, rect.right, rect.bottom}, colour);
 }
 
 namespace {
@@ -36,14 +37,14 @@ std::wstring_view VisiblePrefix(std::wstring_view line, int left, int right,
 
 } // namespace
 
-void Painter::DrawText(Rect rect, std::wstring_view text, const Font& font, Colour colour, unsigned format,
-                       std::optional<Colour> cellBackground)
+void DrawText(Painter& painter, Rect rect, std::wstring_view text, const Font& font, Colour colour, unsigned format,
+              std::optional<Colour> cellBackground)
 {
     std::vector<std::wstring> lines;
     if (format & kTextSingleLine) {
         lines.emplace_back(text);
     } else if (format & kTextWordBreak) {
-        lines = WrapText(text, rect.Width(), [&](std::wstring_view part) { return TextWidth(part, font); });
+        lines = WrapText(text, rect.Width(), [&](std::wstring_view part) { return painter.TextWidth(part, font); });
     } else {
         for (std::wstring_view line : SplitLines(text))
             lines.emplace_back(line);
@@ -53,20 +54,19 @@ void Painter::DrawText(Rect rect, std::wstring_view text, const Font& font, Colo
     if ((format & kTextSingleLine) && (format & kTextVCentre))
         y = rect.top + (rect.Height() - lineHeight) / 2;
 
-    SetClip(rect);
+    const ClipScope clip(painter, rect);
     for (const std::wstring& line : lines) {
         if (y >= rect.bottom)
             break;
-        const int width = TextWidth(line, font);
+        const int width = painter.TextWidth(line, font);
         const int x = (format & kTextCentre) ? rect.left + (rect.Width() - width) / 2 : rect.left;
         if (cellBackground && width > 0)
-            FillRect({x, y, x + width, y + lineHeight}, *cellBackground);
+            painter.FillRect({x, y, x + width, y + lineHeight}, *cellBackground);
         // A run far wider than the window would overflow a request to the window system.
-        const auto measure = [&](std::wstring_view part) { return TextWidth(part, font); };
-        DrawTextRun({x, y}, VisiblePrefix(line, x, rect.right, measure), font, colour);
+        const auto measure = [&](std::wstring_view part) { return painter.TextWidth(part, font); };
+        painter.DrawTextRun({x, y}, VisiblePrefix(line, x, rect.right, measure), font, colour);
         y += lineHeight;
     }
-    ClearClip();
 }
 
 } // namespace malvory
