@@ -8,7 +8,7 @@
 namespace malvory {
 
 struct Error {
-    enum class Code { Failed, NotFound, Unsupported, Invalid };
+    enum class Code { Failed, NotFound, Unsupported, Invalid, TooLarge };
     Code code = Code::Failed;
     std::wstring message;
 
