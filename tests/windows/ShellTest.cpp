@@ -122,7 +122,7 @@ const ShellCase kShellCases[] = {
     {"BareNameWithExeInTheCurrentFolderOnly", L"mvplanted.exe", L"", nullptr, S::FileNotFound, nullptr},
     {"ProgramTemplateSplitAtExe", L"{dir}\\bin\\mvchild.exe \"{report}\" 0 file:///doc/%search_word%", L"",
      L"a\" --evil \"b", S::Started, "file:///doc/a\" --evil \"b\n"},
-    {"ProgramTemplateOnPath", L"mvchild \"{report}\" 0 \"%search_word% x\"", L"", L"c:\\y z\\", 42,
+    {"ProgramTemplateOnPath", L"mvchild \"{report}\" 0 \"%search_word% x\"", L"", L"c:\\y z\\", S::Started,
      "c:\\y z\\ x\n"},
     {"ProgramTemplateNotOnPath", L"mvplanted %search_word%", L"", L"a\\b.exe", S::FileNotFound, nullptr},
     {"WordsAsBareName", L"%search_word%", L"", L"mvplanted", S::FileNotFound, nullptr},
