@@ -21,7 +21,7 @@ void BuildVersionString(SettingsStore& settings)
 
 bool IsUserAdmin()
 {
-    return IsEffectiveRoot();
+    return HasAdministratorRights();
 }
 
 std::wstring ComposeTitle(const SettingsStore& settings, bool administrator)

@@ -10,11 +10,6 @@ struct Colour {
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
 
-    static constexpr Colour FromRef(std::uint32_t ref)
-    {
-        return {static_cast<std::uint8_t>(ref & 0xFF), static_cast<std::uint8_t>((ref >> 8) & 0xFF),
-                static_cast<std::uint8_t>((ref >> 16) & 0xFF)};
-    }
     constexpr std::uint32_t Ref() const { return red + 256u * green + 65536u * blue; }
     friend constexpr bool operator==(Colour, Colour) = default;
 };

@@ -4,13 +4,8 @@
 
 namespace malvory {
 
-namespace {
-
 // The response line holds a few lines; a text far longer cannot be seen, and drawn whole it would overflow
 // a request to the window system.
-
-} // namespace
-
 std::wstring ShortenForDisplay(const std::wstring& text)
 {
     if (text.size() <= kMaxShownCharacters)

@@ -4,7 +4,8 @@
 
 namespace malvory {
 
-int Shell::OpenWithInsertion(const std::wstring& text, const std::wstring& placeholder, const std::wstring& insertion)
+ShellOutcome Shell::OpenWithInsertion(const std::wstring& text, const std::wstring& placeholder,
+                                      const std::wstring& insertion)
 {
     return Open(ReplaceAll(text, placeholder, insertion), L"");
 }

@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace malvory {
 
@@ -14,7 +15,10 @@ public:
 
     std::optional<std::string> Read(const std::wstring& path, size_t maxBytes) const override
     {
-        return ReadRegularFile(path, std::min(maxBytes, kMaxConfigFileBytes));
+        auto content = ReadRegularFile(path, std::min(maxBytes, kMaxConfigFileBytes));
+        if (!content)
+            return std::nullopt;
+        return std::move(*content);
     }
 
     std::wstring Identity(const std::wstring& path) const override { return CanonicalPath(path); }

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     LocateConfigFiles(settings, L"/f/malvory");
     LoadConfiguration(settings, files);
     test::RecordingHost host;
-    host.result = static_cast<int>(size % 40);
+    host.result = static_cast<ShellOutcome>(size % (static_cast<size_t>(ShellOutcome::Unknown) + 1));
     if (parts.size() < 2)
         return 0;
     for (auto line : fuzz::Parts(parts[1], '\n', 64)) {

@@ -20,8 +20,8 @@ bool LookupTarget(const AliasTable& table, const std::wstring& phrase, std::wstr
 // How a line was handled; the front ends only need the reply, tests look at the branch.
 enum class CommandBranch { Ignored, CommandPrompt, Calendar, Reload, Launch, Stop, Search, Learn, Unknown, TooLong };
 
-// Normalises one line, carries out what it asks through the host and shows exactly one reply there; blank
-// lines are ignored.
+// Normalises one line, carries out what it asks through the host and shows its reply there (a reload first
+// shows that it reads the settings); blank lines are ignored.
 CommandBranch ExecuteCommand(SettingsStore& settings, CommandHost& host, std::wstring line,
                              const FileSource& files = DiskFiles());
 

@@ -6,43 +6,51 @@
 
 namespace malvory {
 
-std::wstring ShellErrorText(int code)
+namespace {
+
+constexpr std::wstring_view kPronounPairs = L"мои>Ваши|мой>Ваш|мою>Вашу";
+
+// The shell's own wording of each failure; the replies show it as it stands.
+std::wstring ShellErrorText(ShellOutcome outcome)
 {
-    switch (code) {
-    case 0:
+    switch (outcome) {
+    case ShellOutcome::Started:
+        return {};
+    case ShellOutcome::OutOfResources:
         return L"The operating system is out of memory or resources ...";
-    case 2:
+    case ShellOutcome::FileNotFound:
         return L"The specified file was not found ...";
-    case 3:
+    case ShellOutcome::PathNotFound:
         return L"The specified path was not found ...";
-    case 5:
+    case ShellOutcome::AccessDenied:
         return L"The operating system denied access to the specified file ...";
-    case 8:
+    case ShellOutcome::OutOfMemory:
         return L"There was not enough memory to complete the operation ...";
-    case 11:
+    case ShellOutcome::BadFormat:
         return L"The .exe file is invalid (non-Win32 .exe or error in .exe image) ...";
-    case 26:
+    case ShellOutcome::SharingViolation:
         return L"A sharing violation occurred ...";
-    case 27:
+    case ShellOutcome::IncompleteAssociation:
         return L"The file name association is incomplete or invalid ...";
-    case 28:
+    case ShellOutcome::DdeTimedOut:
         return L"The DDE transaction could not be completed because the request timed out ...";
-    case 29:
+    case ShellOutcome::DdeFailed:
         return L"The DDE transaction failed ...";
-    case 30:
+    case ShellOutcome::DdeBusy:
         return L"The DDE transaction could not be completed because other DDE transactions were being "
                L"processed ...";
-    case 31:
+    case ShellOutcome::NoAssociation:
         return L"There is no application associated with the given file name extension. This error will also "
-               L"be "
-               L"returned if you attempt to print a file that is not printable ...";
-    case 32:
+               L"be returned if you attempt to print a file that is not printable ...";
+    case ShellOutcome::LibraryNotFound:
         return L"The specified DLL was not found ...";
-    default:
-        return L"Unknown Error #1 ...";
+    case ShellOutcome::Unknown:
+        break;
     }
+    return L"Unknown Error #1 ...";
 }
 
+// Turns the user's first-person possessives into the polite second person, inside words too.
 std::wstring ReplacePronouns(std::wstring_view text)
 {
     std::wstring result(text);
@@ -56,32 +64,14 @@ std::wstring ReplacePronouns(std::wstring_view text)
     return result;
 }
 
-std::wstring LaunchTarget(Shell& shell, const std::wstring& target, const std::wstring& argument, LaunchKind kind)
-{
-    std::wstring file = target;
-    std::wstring parameters;
-    size_t exe = target.find(L".exe");
-    if (exe != std::wstring::npos && exe > 0) {
-        file = target.substr(0, exe + 4);
-        parameters = target.size() > exe + 5 ? target.substr(exe + 5) : std::wstring();
-    }
-    int result = shell.Open(file, parameters);
-    if (result <= 32)
-        return ShellErrorText(result);
-    std::wstring_view reply = kind == LaunchKind::Launch ? L"Открываю %01 ..." : L"Останавливаю %01 ...";
-    return ReplacePronouns(FillPlaceholder(reply, argument));
-}
-
-namespace {
-
 std::wstring PercentEncoded(wchar_t character)
 {
     constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
     return {L'%', kDigits[(character >> 4) & 0xF], kDigits[character & 0xF]};
 }
 
-} // namespace
-
+// Percent-encodes the characters that would change an address's structure ("#", "%", "&", "+" and "?"), and
+// those never valid in one that could end it or split a command line around it: '"' and control characters.
 std::wstring EncodeAddressDelimiters(std::wstring_view words)
 {
     std::wstring encoded;
@@ -115,6 +105,24 @@ std::wstring EncodeAddressDelimiters(std::wstring_view words)
         }
     }
     return encoded;
+}
+
+} // namespace
+
+std::wstring LaunchTarget(Shell& shell, const std::wstring& target, const std::wstring& argument, LaunchKind kind)
+{
+    std::wstring file = target;
+    std::wstring parameters;
+    size_t exe = target.find(L".exe");
+    if (exe != std::wstring::npos && exe > 0) {
+        file = target.substr(0, exe + 4);
+        parameters = target.size() > exe + 5 ? target.substr(exe + 5) : std::wstring();
+    }
+    const ShellOutcome outcome = shell.Open(file, parameters);
+    if (outcome != ShellOutcome::Started)
+        return ShellErrorText(outcome);
+    std::wstring_view reply = kind == LaunchKind::Launch ? L"Открываю %01 ..." : L"Останавливаю %01 ...";
+    return ReplacePronouns(FillPlaceholder(reply, argument));
 }
 
 std::wstring OpenSearch(Shell& shell, const SettingsStore& settings, const std::wstring& argument)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,10 +16,10 @@ std::wstring_view PathSeparators();
 // Whether anything (a file, a folder, a device) exists at the path.
 bool PathExists(const std::wstring& path);
 
-// The whole content of a regular file of at most maxBytes bytes. Nothing when the path cannot be opened,
-// names anything but a regular file (checked on the opened file, so a FIFO or a device is never read and
-// never waited on), is larger than maxBytes, or a read fails.
-std::optional<std::string> ReadRegularFile(const std::wstring& path, size_t maxBytes);
+// The whole content of a regular file of at most maxBytes bytes. A TooLarge error when the file holds more;
+// a Failed one when the path cannot be opened, names anything but a regular file (checked on the opened file,
+// so a FIFO or a device is never read and never waited on), or a read fails.
+Result<std::string> ReadRegularFile(const std::wstring& path, size_t maxBytes);
 
 // The same file's path with links, "." and ".." resolved as far as the path exists; the path itself on failure.
 std::wstring CanonicalPath(const std::wstring& path);

@@ -8,8 +8,9 @@ namespace malvory {
 // tell.
 std::wstring ExecutablePath();
 
-// True when the process runs with the administrator's (root's) effective identity.
-bool IsEffectiveRoot();
+// True when the process has the system administrator's rights: root's effective identity on Linux, the
+// Administrators group enabled in its token on Windows.
+bool HasAdministratorRights();
 
 // Gives the pages of freed heap memory back to the system, after a burst of allocations such as a load.
 void ReturnFreedMemory();

@@ -1,13 +1,13 @@
 #include "speech/RecognitionAnswer.h"
 
 #include "common/Text.h"
+#include "platform/Files.h"
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 #include <boost/regex.hpp>
 
 #include <charconv>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -21,19 +21,6 @@ namespace {
 // The XML reader recurses once per nesting level; a deep answer would exhaust the stack. A real answer
 // nests two levels.
 constexpr std::size_t kMaxAnswerDepth = 64;
-
-enum class ReadOutcome { Read, TooLarge, Unreadable };
-
-ReadOutcome ReadAnswerFile(const std::string& path, std::string& content)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return ReadOutcome::Unreadable;
-    content.resize(kMaxRecognitionAnswerBytes + 1);
-    file.read(content.data(), static_cast<std::streamsize>(content.size()));
-    content.resize(static_cast<std::size_t>(file.gcount()));
-    return content.size() > kMaxRecognitionAnswerBytes ? ReadOutcome::TooLarge : ReadOutcome::Read;
-}
 
 // The XML reader's white space.
 bool IsXmlSpace(char character)
@@ -252,15 +239,12 @@ std::wstring LastNonEmptyLine(std::string_view content)
 
 RecognitionAnswer ReadRecognitionAnswer(const std::string& path)
 {
-    std::string content;
-    switch (ReadAnswerFile(path, content)) {
-    case ReadOutcome::Unreadable:
-        return {RecognitionAnswer::Kind::Unreadable, {}};
-    case ReadOutcome::TooLarge:
-        return {RecognitionAnswer::Kind::Malformed, {}};
-    case ReadOutcome::Read:
-        break;
-    }
+    const Result<std::string> read = ReadRegularFile(DecodeFileName(path), kMaxRecognitionAnswerBytes);
+    if (!read)
+        return {read.error().code == Error::Code::TooLarge ? RecognitionAnswer::Kind::Malformed
+                                                           : RecognitionAnswer::Kind::Unreadable,
+                {}};
+    const std::string& content = *read;
     const auto success = ReadSuccess(content);
     if (!success)
         return {RecognitionAnswer::Kind::Malformed, LastNonEmptyLine(content)};

@@ -12,7 +12,7 @@ struct RecognitionAnswer {
         NoPhrase,      // Recognised, but no line has the variant's form.
         NotRecognised, // success is 0.
         Malformed,     // Not XML, or no integer success; `text` is the last non-empty line, bytes widened.
-        Unreadable,    // The file cannot be opened.
+        Unreadable,    // The file cannot be read, or is no regular file.
     };
     Kind kind = Kind::Unreadable;
     std::wstring text;

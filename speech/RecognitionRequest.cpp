@@ -1,13 +1,12 @@
 #include "speech/RecognitionRequest.h"
 
 #include "common/Text.h"
+#include "platform/Files.h"
 #include "platform/PrivateFile.h"
 #include "speech/RecognitionAnswer.h"
 #include "speech/Resampler.h"
 #include "speech/SpeechCapture.h"
 #include "speech/WaveFile.h"
-
-#include <fstream>
 
 namespace malvory {
 
@@ -156,15 +155,10 @@ CurlRequest WhisperRequest(const std::wstring& url, const std::wstring& model, c
 
 bool ReadCapturedSamples(const std::string& path, std::vector<std::uint8_t>& samples)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    const Result<std::string> bytes = ReadRegularFile(DecodeFileName(path), kWaveHeaderBytes + kCaptureBufferBytes);
+    if (!bytes || bytes->size() < kWaveHeaderBytes)
         return false;
-    std::vector<char> bytes(kWaveHeaderBytes + kCaptureBufferBytes + 1);
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    const auto size = static_cast<std::size_t>(file.gcount());
-    if (size < kWaveHeaderBytes || size > kWaveHeaderBytes + kCaptureBufferBytes)
-        return false;
-    samples.assign(bytes.begin() + kWaveHeaderBytes, bytes.begin() + static_cast<std::ptrdiff_t>(size));
+    samples.assign(bytes->begin() + kWaveHeaderBytes, bytes->end());
     return true;
 }
 

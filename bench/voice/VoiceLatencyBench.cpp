@@ -66,7 +66,7 @@ public:
     }
     void OfferToLearn(const std::wstring&) override {}
     Shell& SystemShell() override { return *this; }
-    int Open(const std::wstring&, const std::wstring&) override { return 42; }
+    ShellOutcome Open(const std::wstring&, const std::wstring&) override { return ShellOutcome::Started; }
     void OpenCommandPrompt() override {}
 
     Clock::time_point replied;

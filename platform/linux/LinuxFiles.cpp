@@ -46,16 +46,16 @@ bool PathExists(const std::wstring& path)
     return ::stat(EncodeFileName(path).c_str(), &info) == 0;
 }
 
-std::optional<std::string> ReadRegularFile(const std::wstring& path, size_t maxBytes)
+Result<std::string> ReadRegularFile(const std::wstring& path, size_t maxBytes)
 {
     struct stat info;
     const int fd = OpenRegular(path, O_RDONLY, info);
     if (fd < 0)
-        return std::nullopt;
+        return Error{Error::Code::Failed, {}};
     std::string content;
     if (info.st_size > 0 && static_cast<unsigned long long>(info.st_size) > maxBytes) {
         ::close(fd);
-        return std::nullopt;
+        return Error{Error::Code::TooLarge, {}};
     }
     content.reserve(static_cast<size_t>(info.st_size));
     char buffer[65536];
@@ -64,9 +64,13 @@ std::optional<std::string> ReadRegularFile(const std::wstring& path, size_t maxB
         ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0 || content.size() + static_cast<size_t>(got) > maxBytes) {
+        if (got < 0) {
             ::close(fd);
-            return std::nullopt;
+            return Error{Error::Code::Failed, {}};
+        }
+        if (content.size() + static_cast<size_t>(got) > maxBytes) {
+            ::close(fd);
+            return Error{Error::Code::TooLarge, {}};
         }
         if (got == 0)
             break;

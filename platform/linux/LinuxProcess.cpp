@@ -28,7 +28,7 @@ std::wstring ExecutablePath()
     }
 }
 
-bool IsEffectiveRoot()
+bool HasAdministratorRights()
 {
     return geteuid() == 0;
 }

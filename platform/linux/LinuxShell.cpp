@@ -1,7 +1,7 @@
 #include "platform/PlatformShell.h"
 
 #include "common/Text.h"
-#include "platform/CommandLine.h"
+#include "platform/linux/LinuxCommandLine.h"
 #include "platform/linux/LinuxPathLookup.h"
 #include "platform/linux/LinuxSpawn.h"
 
@@ -17,46 +17,35 @@ namespace malvory {
 
 namespace {
 
-// Result codes of the shell's open action.
-constexpr int kStarted = 42;
-constexpr int kOutOfResources = 0;
-constexpr int kFileNotFound = 2;
-constexpr int kPathNotFound = 3;
-constexpr int kAccessDenied = 5;
-constexpr int kOutOfMemory = 8;
-constexpr int kBadFormat = 11;
-constexpr int kSharingViolation = 26;
-constexpr int kNoAssociation = 31;
-
 // exec reports back quickly unless the file system hangs; this only keeps such a hang finite.
 constexpr std::chrono::seconds kProgramStartWait{10};
 
 constexpr const char* kHandler = "xdg-open";
 
-int CodeForStartError(int error)
+ShellOutcome OutcomeOfStartError(int error)
 {
     switch (error) {
     case ENOENT:
-        return kFileNotFound;
+        return ShellOutcome::FileNotFound;
     case ENOTDIR:
     case ELOOP:
     case ENAMETOOLONG:
-        return kPathNotFound;
+        return ShellOutcome::PathNotFound;
     case EACCES:
     case EPERM:
-        return kAccessDenied;
+        return ShellOutcome::AccessDenied;
     case ENOMEM:
     case E2BIG:
-        return kOutOfMemory;
+        return ShellOutcome::OutOfMemory;
     case ENOEXEC:
     case ELIBBAD:
     case EISDIR:
     case EINVAL:
-        return kBadFormat;
+        return ShellOutcome::BadFormat;
     case ETXTBSY:
-        return kSharingViolation;
+        return ShellOutcome::SharingViolation;
     default:
-        return kOutOfResources;
+        return ShellOutcome::OutOfResources;
     }
 }
 
@@ -68,59 +57,63 @@ std::vector<std::string> EncodeAll(const std::vector<std::wstring>& texts, size_
     return encoded;
 }
 
-int StartProgram(const std::string& path, const std::string& name, const std::vector<std::string>& parameters)
+ShellOutcome StartProgram(const std::string& path, const std::string& name, const std::vector<std::string>& parameters)
 {
     std::vector<std::string> arguments{name};
     arguments.insert(arguments.end(), parameters.begin(), parameters.end());
     const SpawnOutcome outcome = SpawnDetached(path, arguments, SpawnWatch::StartOnly, kProgramStartWait);
-    return outcome.kind == SpawnOutcome::Kind::Failed ? CodeForStartError(outcome.value) : kStarted;
+    return outcome.kind == SpawnOutcome::Kind::Failed ? OutcomeOfStartError(outcome.value) : ShellOutcome::Started;
 }
 
-int OpenWithHandler(const std::string& target, const std::vector<std::string>& parameters,
-                    std::chrono::milliseconds wait)
+ShellOutcome OpenWithHandler(const std::string& target, const std::vector<std::string>& parameters,
+                             std::chrono::milliseconds wait)
 {
     const std::string handler = FindProgramOnPath(kHandler);
     if (handler.empty())
-        return kNoAssociation;
+        return ShellOutcome::NoAssociation;
     std::vector<std::string> arguments{kHandler, target};
     arguments.insert(arguments.end(), parameters.begin(), parameters.end());
     const SpawnOutcome outcome = SpawnDetached(handler, arguments, SpawnWatch::Exit, wait);
     switch (outcome.kind) {
     case SpawnOutcome::Kind::Running:
-        return kStarted;
+        return ShellOutcome::Started;
     case SpawnOutcome::Kind::Exited:
-        return WIFEXITED(outcome.value) && WEXITSTATUS(outcome.value) == 0 ? kStarted : kNoAssociation;
+        return WIFEXITED(outcome.value) && WEXITSTATUS(outcome.value) == 0 ? ShellOutcome::Started
+                                                                           : ShellOutcome::NoAssociation;
     case SpawnOutcome::Kind::Failed:
         break;
     }
-    const int code = CodeForStartError(outcome.value);
-    return code == kOutOfMemory || code == kOutOfResources ? code : kNoAssociation;
+    const ShellOutcome failure = OutcomeOfStartError(outcome.value);
+    return failure == ShellOutcome::OutOfMemory || failure == ShellOutcome::OutOfResources
+               ? failure
+               : ShellOutcome::NoAssociation;
 }
 
 // "Path not found" when the text names a folder that is not there, "file not found" otherwise.
-int NotFoundCode(const std::string& target, int statError)
+ShellOutcome NotFoundOutcome(const std::string& target, int statError)
 {
     if (statError == ENOTDIR || statError == ELOOP || statError == ENAMETOOLONG)
-        return kPathNotFound;
+        return ShellOutcome::PathNotFound;
     const size_t slash = target.rfind('/');
     if (slash == std::string::npos)
-        return kFileNotFound;
+        return ShellOutcome::FileNotFound;
     const std::string folder = slash == 0 ? std::string("/") : target.substr(0, slash);
     struct stat info = {};
-    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? kFileNotFound : kPathNotFound;
+    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? ShellOutcome::FileNotFound
+                                                                     : ShellOutcome::PathNotFound;
 }
 
 } // namespace
 
 PlatformShell::PlatformShell(std::chrono::milliseconds handlerWait) : m_handlerWait(handlerWait) {}
 
-int PlatformShell::Open(const std::wstring& file, const std::wstring& parameters)
+ShellOutcome PlatformShell::Open(const std::wstring& file, const std::wstring& parameters)
 {
     return OpenTarget(file, SplitCommandLine(parameters), SplitCommandLine(file));
 }
 
-int PlatformShell::OpenWithInsertion(const std::wstring& text, const std::wstring& placeholder,
-                                     const std::wstring& insertion)
+ShellOutcome PlatformShell::OpenWithInsertion(const std::wstring& text, const std::wstring& placeholder,
+                                              const std::wstring& insertion)
 {
     if (placeholder.empty() || text.find(placeholder) == std::wstring::npos)
         return Open(text, L"");
@@ -132,10 +125,10 @@ int PlatformShell::OpenWithInsertion(const std::wstring& text, const std::wstrin
     // folder.
     std::vector<std::wstring> words = SplitCommandLine(text);
     if (words.empty())
-        return kFileNotFound;
+        return ShellOutcome::FileNotFound;
     const bool wordsNameTheTarget = words.front().find(placeholder) != std::wstring::npos;
     if (wordsNameTheTarget && insertion.find(L'/') != std::wstring::npos)
-        return kFileNotFound;
+        return ShellOutcome::FileNotFound;
     for (std::wstring& word : words)
         word = ReplaceAll(word, placeholder, insertion);
     if (words.size() == 1)
@@ -146,16 +139,16 @@ int PlatformShell::OpenWithInsertion(const std::wstring& text, const std::wstrin
     if (program.empty()) {
         struct stat info = {};
         const int statError = stat(name.c_str(), &info) == 0 ? ENOENT : errno;
-        return NotFoundCode(name, statError);
+        return NotFoundOutcome(name, statError);
     }
     return StartProgram(program, name, EncodeAll(words, 1));
 }
 
-int PlatformShell::OpenTarget(const std::wstring& file, const std::vector<std::wstring>& parameters,
-                              const std::vector<std::wstring>& programLine)
+ShellOutcome PlatformShell::OpenTarget(const std::wstring& file, const std::vector<std::wstring>& parameters,
+                                       const std::vector<std::wstring>& programLine)
 {
     if (file.empty())
-        return kFileNotFound;
+        return ShellOutcome::FileNotFound;
     const std::string target = EncodeUtf8(file);
     const std::vector<std::string> extra = EncodeAll(parameters);
     if (IsAddress(file))
@@ -180,9 +173,9 @@ int PlatformShell::OpenTarget(const std::wstring& file, const std::vector<std::w
     } else {
         statError = errno;
         if (statError == EACCES)
-            return kAccessDenied;
+            return ShellOutcome::AccessDenied;
         if (statError == ENOMEM)
-            return kOutOfMemory;
+            return ShellOutcome::OutOfMemory;
     }
 
     // "firefox --private-window": the whole text names nothing, so its first word is the program.
@@ -195,7 +188,7 @@ int PlatformShell::OpenTarget(const std::wstring& file, const std::vector<std::w
             return StartProgram(program, name, arguments);
         }
     }
-    return NotFoundCode(target, statError);
+    return NotFoundOutcome(target, statError);
 }
 
 void PlatformShell::OpenCommandPrompt()

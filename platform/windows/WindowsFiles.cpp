@@ -78,22 +78,26 @@ bool PathExists(const std::wstring& path)
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::optional<std::string> ReadRegularFile(const std::wstring& path, size_t maxBytes)
+Result<std::string> ReadRegularFile(const std::wstring& path, size_t maxBytes)
 {
     FileHandle file(OpenRegular(path, GENERIC_READ, OPEN_EXISTING));
     if (!file.IsOpen())
-        return std::nullopt;
+        return Error{Error::Code::Failed, {}};
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.Get(), &size) || static_cast<unsigned long long>(size.QuadPart) > maxBytes)
-        return std::nullopt;
+    if (!GetFileSizeEx(file.Get(), &size))
+        return Error{Error::Code::Failed, {}};
+    if (static_cast<unsigned long long>(size.QuadPart) > maxBytes)
+        return Error{Error::Code::TooLarge, {}};
     std::string content;
     content.reserve(static_cast<size_t>(size.QuadPart));
     char buffer[65536];
     // The size may change while we read; the cap holds either way.
     for (;;) {
         DWORD got = 0;
-        if (!ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr) || content.size() + got > maxBytes)
-            return std::nullopt;
+        if (!ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr))
+            return Error{Error::Code::Failed, {}};
+        if (content.size() + got > maxBytes)
+            return Error{Error::Code::TooLarge, {}};
         if (got == 0)
             break;
         content.append(buffer, got);

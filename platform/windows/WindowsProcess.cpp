@@ -29,7 +29,7 @@ std::wstring ExecutablePath()
     }
 }
 
-bool IsEffectiveRoot()
+bool HasAdministratorRights()
 {
     // Membership of the token's enabled groups: under UAC an administrator's unelevated token carries the
     // Administrators group for deny only, and that is no administrator.

@@ -4,6 +4,7 @@
 #include "platform/Debug.h"
 #include "platform/windows/WindowsChildProcessRunner.h"
 #include "platform/windows/WindowsPathLookup.h"
+#include "platform/windows/WindowsShellOutcome.h"
 
 #include <objbase.h>
 #include <shellapi.h>
@@ -17,22 +18,19 @@ namespace malvory {
 
 namespace {
 
-constexpr int kStarted = 42;
-
 // Wine's shell32 crashes on a file or address of 1,000 characters and more (900 are refused as they should
 // be; the parameters have no such limit). Windows itself takes an address of up to 2,083 characters
 // (INTERNET_MAX_URL_LENGTH) and a path of MAX_PATH without the long-path prefix.
 constexpr size_t kMaxFileLength = 800;
 
-// The shell's own result: above 32 it started something, otherwise one of its error codes as it stands.
-int OpenWithShell(const std::wstring& file, const std::wstring& parameters)
+ShellOutcome OpenWithShell(const std::wstring& file, const std::wstring& parameters)
 {
     if (file.empty())
-        return SE_ERR_FNF;
+        return ShellOutcome::FileNotFound;
     if (file.size() > kMaxFileLength) {
         DebugTrace("Malvory: not opened: a file or address of " + std::to_string(file.size()) +
                    " characters is longer than the " + std::to_string(kMaxFileLength) + " the shell is given");
-        return SE_ERR_PNF;
+        return ShellOutcome::PathNotFound;
     }
     // The shell may hand the target to a COM handler; it needs the apartment on the calling thread.
     const HRESULT initialised = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
@@ -40,16 +38,16 @@ int OpenWithShell(const std::wstring& file, const std::wstring& parameters)
         nullptr, L"open", file.c_str(), parameters.empty() ? nullptr : parameters.c_str(), nullptr, SW_SHOWDEFAULT));
     if (SUCCEEDED(initialised))
         CoUninitialize();
-    return result > 32 ? kStarted : static_cast<int>(result);
+    return ShellOutcomeOf(result);
 }
 
 // The shell would look for a bare name in the current folder first, where anything may lie.
-int OpenResolved(const std::wstring& file, const std::wstring& parameters)
+ShellOutcome OpenResolved(const std::wstring& file, const std::wstring& parameters)
 {
     if (file.empty() || !IsBareName(file))
         return OpenWithShell(file, parameters);
     const std::wstring program = FindProgramOnPath(file);
-    return program.empty() ? SE_ERR_FNF : OpenWithShell(program, parameters);
+    return program.empty() ? ShellOutcome::FileNotFound : OpenWithShell(program, parameters);
 }
 
 // Arguments as a program's C runtime reads them from its command line.
@@ -67,16 +65,52 @@ std::vector<std::wstring> SplitArguments(const std::wstring& text)
 
 } // namespace
 
+ShellOutcome ShellOutcomeOf(std::intptr_t shellExecuteResult)
+{
+    if (shellExecuteResult > 32)
+        return ShellOutcome::Started;
+    switch (shellExecuteResult) {
+    case 0:
+        return ShellOutcome::OutOfResources;
+    case SE_ERR_FNF:
+        return ShellOutcome::FileNotFound;
+    case SE_ERR_PNF:
+        return ShellOutcome::PathNotFound;
+    case SE_ERR_ACCESSDENIED:
+        return ShellOutcome::AccessDenied;
+    case SE_ERR_OOM:
+        return ShellOutcome::OutOfMemory;
+    case ERROR_BAD_FORMAT:
+        return ShellOutcome::BadFormat;
+    case SE_ERR_SHARE:
+        return ShellOutcome::SharingViolation;
+    case SE_ERR_ASSOCINCOMPLETE:
+        return ShellOutcome::IncompleteAssociation;
+    case SE_ERR_DDETIMEOUT:
+        return ShellOutcome::DdeTimedOut;
+    case SE_ERR_DDEFAIL:
+        return ShellOutcome::DdeFailed;
+    case SE_ERR_DDEBUSY:
+        return ShellOutcome::DdeBusy;
+    case SE_ERR_NOASSOC:
+        return ShellOutcome::NoAssociation;
+    case SE_ERR_DLLNOTFOUND:
+        return ShellOutcome::LibraryNotFound;
+    default:
+        return ShellOutcome::Unknown;
+    }
+}
+
 // Windows reports at once whether the target started, so there is no handler to wait for.
 PlatformShell::PlatformShell(std::chrono::milliseconds handlerWait) : m_handlerWait(handlerWait) {}
 
-int PlatformShell::Open(const std::wstring& file, const std::wstring& parameters)
+ShellOutcome PlatformShell::Open(const std::wstring& file, const std::wstring& parameters)
 {
     return OpenResolved(file, parameters);
 }
 
-int PlatformShell::OpenWithInsertion(const std::wstring& text, const std::wstring& placeholder,
-                                     const std::wstring& insertion)
+ShellOutcome PlatformShell::OpenWithInsertion(const std::wstring& text, const std::wstring& placeholder,
+                                              const std::wstring& insertion)
 {
     const size_t at = placeholder.empty() ? std::wstring::npos : text.find(placeholder);
     if (at == std::wstring::npos)
@@ -96,13 +130,13 @@ int PlatformShell::OpenWithInsertion(const std::wstring& text, const std::wstrin
     } else {
         arguments = SplitArguments(text);
         if (arguments.empty())
-            return SE_ERR_FNF;
+            return ShellOutcome::FileNotFound;
         file = arguments.front();
         arguments.erase(arguments.begin());
     }
     // Where the words name the target themselves, they may not make it a path.
     if (file.find(placeholder) != std::wstring::npos && !IsBareName(insertion))
-        return SE_ERR_FNF;
+        return ShellOutcome::FileNotFound;
     std::wstring parameters;
     for (const std::wstring& argument : arguments) {
         if (!parameters.empty())
@@ -112,8 +146,8 @@ int PlatformShell::OpenWithInsertion(const std::wstring& text, const std::wstrin
     return Open(ReplaceAll(file, placeholder, insertion), parameters);
 }
 
-int PlatformShell::OpenTarget(const std::wstring& file, const std::vector<std::wstring>&,
-                              const std::vector<std::wstring>&)
+ShellOutcome PlatformShell::OpenTarget(const std::wstring& file, const std::vector<std::wstring>&,
+                                       const std::vector<std::wstring>&)
 {
     return OpenResolved(file, {});
 }

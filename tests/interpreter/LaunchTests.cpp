@@ -38,30 +38,61 @@ TEST(LaunchTarget, SplitsFileAndParametersAtTheFirstExe)
 
 TEST(LaunchTarget, RepliesPolitelyOrWithTheShellError)
 {
+    using S = ShellOutcome;
     struct Row {
-        int result;
+        ShellOutcome outcome;
         LaunchKind kind;
         const wchar_t* argument;
         const wchar_t* reply;
     };
     const Row rows[] = {
-        {42, LaunchKind::Launch, L"мои документы", L"Открываю Ваши документы ..."},
-        {33, LaunchKind::Stop, L"мой браузер", L"Останавливаю Ваш браузер ..."},
-        {42, LaunchKind::Launch, L"мою почту", L"Открываю Вашу почту ..."},
-        {42, LaunchKind::Launch, L"мойка", L"Открываю Вашка ..."},
-        {42, LaunchKind::Launch, L"ваши письма", L"Открываю ваши письма ..."},
-        {2, LaunchKind::Launch, L"мои файлы", L"The specified file was not found ..."},
-        {3, LaunchKind::Launch, L"x", L"The specified path was not found ..."},
-        {32, LaunchKind::Stop, L"x", L"The specified DLL was not found ..."},
-        {4, LaunchKind::Launch, L"x", L"Unknown Error #1 ..."},
-        {-1, LaunchKind::Launch, L"x", L"Unknown Error #1 ..."},
-        {0, LaunchKind::Launch, L"x", L"The operating system is out of memory or resources ..."},
+        {S::Started, LaunchKind::Launch, L"мои документы", L"Открываю Ваши документы ..."},
+        {S::Started, LaunchKind::Stop, L"мой браузер", L"Останавливаю Ваш браузер ..."},
+        {S::Started, LaunchKind::Launch, L"мою почту", L"Открываю Вашу почту ..."},
+        {S::Started, LaunchKind::Launch, L"мойка", L"Открываю Вашка ..."},
+        {S::Started, LaunchKind::Launch, L"ваши письма", L"Открываю ваши письма ..."},
+        {S::FileNotFound, LaunchKind::Launch, L"мои файлы", L"The specified file was not found ..."},
+        {S::LibraryNotFound, LaunchKind::Stop, L"мой браузер", L"The specified DLL was not found ..."},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.result);
+        SCOPED_TRACE(static_cast<int>(row.outcome));
         test::RecordingHost host;
-        host.result = row.result;
+        host.result = row.outcome;
         EXPECT_EQ(LaunchTarget(host, L"target", row.argument, row.kind), row.reply);
+    }
+}
+
+// The shell's own wording of each failure, shown as it stands.
+TEST(LaunchTarget, EachFailureRepliesWithItsShellErrorText)
+{
+    using S = ShellOutcome;
+    struct Row {
+        ShellOutcome outcome;
+        const wchar_t* reply;
+    };
+    const Row rows[] = {
+        {S::OutOfResources, L"The operating system is out of memory or resources ..."},
+        {S::FileNotFound, L"The specified file was not found ..."},
+        {S::PathNotFound, L"The specified path was not found ..."},
+        {S::AccessDenied, L"The operating system denied access to the specified file ..."},
+        {S::OutOfMemory, L"There was not enough memory to complete the operation ..."},
+        {S::BadFormat, L"The .exe file is invalid (non-Win32 .exe or error in .exe image) ..."},
+        {S::SharingViolation, L"A sharing violation occurred ..."},
+        {S::IncompleteAssociation, L"The file name association is incomplete or invalid ..."},
+        {S::DdeTimedOut, L"The DDE transaction could not be completed because the request timed out ..."},
+        {S::DdeFailed, L"The DDE transaction failed ..."},
+        {S::DdeBusy,
+         L"The DDE transaction could not be completed because other DDE transactions were being processed ..."},
+        {S::NoAssociation, L"There is no application associated with the given file name extension. This error "
+                           L"will also be returned if you attempt to print a file that is not printable ..."},
+        {S::LibraryNotFound, L"The specified DLL was not found ..."},
+        {S::Unknown, L"Unknown Error #1 ..."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.outcome));
+        test::RecordingHost host;
+        host.result = row.outcome;
+        EXPECT_EQ(LaunchTarget(host, L"target", L"мои файлы", LaunchKind::Launch), row.reply);
     }
 }
 
@@ -127,7 +158,7 @@ TEST_F(SearchTest, WithoutATemplateNothingOpens)
     EXPECT_EQ(OpenSearch(host, settings, L"котики"), L"Ошибка при запуске поиска");
     EXPECT_TRUE(host.calls.empty());
     // A failed open still gets the search reply: its result is not examined.
-    host.result = 2;
+    host.result = ShellOutcome::FileNotFound;
     EXPECT_EQ(OpenSearch(host, settings, L"карты"), L"Открываю поиск ...");
 }
 

@@ -1,4 +1,4 @@
-#include "platform/CommandLine.h"
+#include "platform/linux/LinuxCommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace malvory {
@@ -56,6 +57,46 @@ protected:
 private:
     bool m_mounted = false;
 };
+
+struct ReadCase {
+    const char* name;
+    const char* path; // "{dir}" is the test folder.
+    size_t maxBytes;
+    const char* content; // Null when the read fails.
+    Error::Code failure;
+};
+
+const ReadCase kReadCases[] = {
+    {"WholeFileAtTheLimit", "{dir}/ten.txt", 10, "0123456789", {}},
+    {"OneByteOverTheLimit", "{dir}/ten.txt", 9, nullptr, Error::Code::TooLarge},
+    // The kernel reports a size of 0; the cap holds on what is read.
+    {"OverTheLimitWithoutASize", "/proc/self/status", 10, nullptr, Error::Code::TooLarge},
+    {"Folder", "{dir}/folder", 100, nullptr, Error::Code::Failed},
+    {"Missing", "{dir}/missing.txt", 100, nullptr, Error::Code::Failed},
+    {"FifoIsNeverWaitedOn", "{dir}/fifo", 100, nullptr, Error::Code::Failed},
+    {"Device", "/dev/null", 100, nullptr, Error::Code::Failed},
+};
+
+TEST_F(LinuxFilesTest, ReadsWholeRegularFilesUpToTheLimitAndTellsWhyNot)
+{
+    std::ofstream(folder / "ten.txt", std::ios::binary) << "0123456789";
+    fs::create_directory(folder / "folder");
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    for (const ReadCase& c : kReadCases) {
+        SCOPED_TRACE(c.name);
+        std::string path = c.path;
+        if (path.starts_with("{dir}"))
+            path.replace(0, 5, folder.string());
+        const Result<std::string> read = ReadRegularFile(DecodeFileName(path), c.maxBytes);
+        if (c.content) {
+            ASSERT_TRUE(read);
+            EXPECT_EQ(*read, c.content);
+        } else {
+            ASSERT_FALSE(read);
+            EXPECT_EQ(read.error().code, c.failure);
+        }
+    }
+}
 
 TEST_F(LinuxFilesTest, AnAppendThatFillsTheDiskLeavesTheFileAsItWas)
 {

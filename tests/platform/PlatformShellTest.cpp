@@ -144,39 +144,41 @@ struct OpenCase {
     const char* name;
     const char* file;
     const char* parameters;
-    int expectedCode;
+    ShellOutcome expected;
     const char* recorder; // Relative to the test folder; null when nothing may start.
     std::vector<std::string> arguments;
 };
 
+using S = ShellOutcome;
+
 // clang-format off
 const OpenCase kOpenCases[] = {
     {"ExecutablePathWithQuotedParameters", "{dir}/progA",
-     "-x \"two words\" 'single $HOME' plain\\ space $HOME ~ *", 42, "progA",
+     "-x \"two words\" 'single $HOME' plain\\ space $HOME ~ *", S::Started, "progA",
      {"-x", "two words", "single $HOME", "plain space", "$HOME", "~", "*"}},
-    {"CyrillicParameters", "{dir}/progA", "'мои документы' ёж", 42, "progA", {"мои документы", "ёж"}},
-    {"BareNameOnPath", "progB", "--one two", 42, "progB", {"--one", "two"}},
-    {"FirstWordOnPath", "progA --flag x", "", 42, "progA", {"--flag", "x"}},
-    {"FirstWordWithParameters", "progB --flag", "'y z'", 42, "progB", {"--flag", "y z"}},
-    {"FirstWordExecutablePath", "{dir}/progA -q", "", 42, "progA", {"-q"}},
-    {"QuotedProgramPathWithSpace", "'{dir}/sub dir/progC' -v", "", 42, "sub dir/progC", {"-v"}},
-    {"AddressToHandler", "https://example.org/a b?q=1", "", 42, "xdg-open", {"https://example.org/a b?q=1"}},
-    {"MailAddressToHandler", "mailto:someone@example.org", "", 42,
+    {"CyrillicParameters", "{dir}/progA", "'мои документы' ёж", S::Started, "progA", {"мои документы", "ёж"}},
+    {"BareNameOnPath", "progB", "--one two", S::Started, "progB", {"--one", "two"}},
+    {"FirstWordOnPath", "progA --flag x", "", S::Started, "progA", {"--flag", "x"}},
+    {"FirstWordWithParameters", "progB --flag", "'y z'", S::Started, "progB", {"--flag", "y z"}},
+    {"FirstWordExecutablePath", "{dir}/progA -q", "", S::Started, "progA", {"-q"}},
+    {"QuotedProgramPathWithSpace", "'{dir}/sub dir/progC' -v", "", S::Started, "sub dir/progC", {"-v"}},
+    {"AddressToHandler", "https://example.org/a b?q=1", "", S::Started, "xdg-open", {"https://example.org/a b?q=1"}},
+    {"MailAddressToHandler", "mailto:someone@example.org", "", S::Started,
      "xdg-open", {"mailto:someone@example.org"}},
-    {"FolderToHandler", "{dir}/docs", "", 42, "xdg-open", {"{dir}/docs"}},
-    {"DocumentToHandler", "{dir}/notes.txt", "", 42, "xdg-open", {"{dir}/notes.txt"}},
-    {"DocumentWithParameters", "{dir}/my notes.txt", "-p '2 3'", 42,
+    {"FolderToHandler", "{dir}/docs", "", S::Started, "xdg-open", {"{dir}/docs"}},
+    {"DocumentToHandler", "{dir}/notes.txt", "", S::Started, "xdg-open", {"{dir}/notes.txt"}},
+    {"DocumentWithParameters", "{dir}/my notes.txt", "-p '2 3'", S::Started,
      "xdg-open", {"{dir}/my notes.txt", "-p", "2 3"}},
-    {"HandlerRefuses", "nohandler:x", "", 31, "xdg-open", {"nohandler:x"}},
-    {"EmptyTarget", "", "", 2, nullptr, {}},
-    {"MissingFile", "{dir}/missing", "", 2, nullptr, {}},
-    {"MissingBareName", "no-such-program-here", "", 2, nullptr, {}},
-    {"MissingBareNameWithWords", "no-such-program-here --x", "-y", 2, nullptr, {}},
-    {"DriveLetterIsNotAnAddress", "c:notes", "", 2, nullptr, {}},
-    {"MissingFolder", "{dir}/nodir/prog", "", 3, nullptr, {}},
-    {"MissingFolderWithWords", "{dir}/nodir/prog --x", "", 3, nullptr, {}},
-    {"FileUsedAsFolder", "{dir}/notes.txt/prog", "", 3, nullptr, {}},
-    {"NotAnExecutableFormat", "{dir}/garbage", "-x", 11, nullptr, {}},
+    {"HandlerRefuses", "nohandler:x", "", S::NoAssociation, "xdg-open", {"nohandler:x"}},
+    {"EmptyTarget", "", "", S::FileNotFound, nullptr, {}},
+    {"MissingFile", "{dir}/missing", "", S::FileNotFound, nullptr, {}},
+    {"MissingBareName", "no-such-program-here", "", S::FileNotFound, nullptr, {}},
+    {"MissingBareNameWithWords", "no-such-program-here --x", "-y", S::FileNotFound, nullptr, {}},
+    {"DriveLetterIsNotAnAddress", "c:notes", "", S::FileNotFound, nullptr, {}},
+    {"MissingFolder", "{dir}/nodir/prog", "", S::PathNotFound, nullptr, {}},
+    {"MissingFolderWithWords", "{dir}/nodir/prog --x", "", S::PathNotFound, nullptr, {}},
+    {"FileUsedAsFolder", "{dir}/notes.txt/prog", "", S::PathNotFound, nullptr, {}},
+    {"NotAnExecutableFormat", "{dir}/garbage", "-x", S::BadFormat, nullptr, {}},
 };
 // clang-format on
 
@@ -187,10 +189,10 @@ void PrintTo(const OpenCase& c, std::ostream* out)
 
 class PlatformShellOpen : public PlatformShellTest, public testing::WithParamInterface<OpenCase> {};
 
-TEST_P(PlatformShellOpen, StartsTheRightProgramOrReportsTheCode)
+TEST_P(PlatformShellOpen, StartsTheRightProgramOrReportsWhyNot)
 {
     const OpenCase& c = GetParam();
-    EXPECT_EQ(m_shell.Open(Text(c.file), Text(c.parameters)), c.expectedCode);
+    EXPECT_EQ(m_shell.Open(Text(c.file), Text(c.parameters)), c.expected);
     if (!c.recorder) {
         for (const auto& entry : fs::recursive_directory_iterator(m_folder))
             EXPECT_NE(entry.path().extension(), ".record") << entry.path() << " shows that something started";
@@ -215,7 +217,7 @@ TEST_F(PlatformShellTest, WithoutHandlerDocumentsAndAddressesHaveNoAssociation)
     m_path.Set(m_folder.string());
     for (const char* target : {"https://example.org", "{dir}/notes.txt", "{dir}/docs"}) {
         SCOPED_TRACE(target);
-        EXPECT_EQ(m_shell.Open(Text(target), L""), 31);
+        EXPECT_EQ(m_shell.Open(Text(target), L""), ShellOutcome::NoAssociation);
     }
 }
 
@@ -226,7 +228,7 @@ TEST_F(PlatformShellTest, HandlerThatNeverReturnsCountsAsStarted)
     MakeRecorder(m_folder / "xdg-open", "printf '%s\\n' $$ '" + std::string(kEndMarker) + "' > '" +
                                             RecordPath(handlerIdentity).string() + "'\nexec sleep 600\n");
     PlatformShell shell(std::chrono::milliseconds(200));
-    EXPECT_EQ(shell.Open(L"https://example.org", L""), 42);
+    EXPECT_EQ(shell.Open(L"https://example.org", L""), ShellOutcome::Started);
     EXPECT_EQ(WaitForRecord(m_folder / "xdg-open"), std::vector<std::string>{"https://example.org"});
 
     const auto identity = WaitForRecord(handlerIdentity);
@@ -244,7 +246,7 @@ TEST_F(PlatformShellTest, RefusedPermissionIsAccessDenied)
     WriteFile(m_folder / "othersOnly", "#!/bin/sh\n", fs::perms::owner_read | fs::perms::others_exec);
     for (const char* target : {"{dir}/locked/progA", "{dir}/locked/progA --x", "{dir}/othersOnly"}) {
         SCOPED_TRACE(target);
-        EXPECT_EQ(m_shell.Open(Text(target), L""), 5);
+        EXPECT_EQ(m_shell.Open(Text(target), L""), ShellOutcome::AccessDenied);
     }
 }
 
@@ -260,7 +262,7 @@ TEST_F(PlatformShellTest, BareNamesNeverComeFromTheCurrentFolder)
     fs::current_path(here);
     for (const char* target : {"thunderbird", "notes.odt", "runme", "Downloads", "thunderbird --compose"}) {
         SCOPED_TRACE(target);
-        EXPECT_EQ(m_shell.Open(Text(target), L""), 2);
+        EXPECT_EQ(m_shell.Open(Text(target), L""), ShellOutcome::FileNotFound);
     }
     fs::current_path(previous);
     for (const auto& entry : fs::recursive_directory_iterator(m_folder))

@@ -220,7 +220,7 @@ TEST_F(UserFoldersTest, ProgramsStartInTheFolderWeWereStartedInAfterTheMove)
     std::ofstream(script) << "#!/bin/sh\npwd > '" << (root / "where.txt").string() << "'\n";
     fs::permissions(script, fs::perms::owner_all);
     PlatformShell shell;
-    EXPECT_GT(shell.Open(W(script), L""), 32);
+    EXPECT_EQ(shell.Open(W(script), L""), ShellOutcome::Started);
     for (int i = 0; i < 100 && Content(root / "where.txt").empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(Content(root / "where.txt"), started.string() + "\n");

@@ -9,7 +9,7 @@
 namespace malvory::test {
 
 // A front end without a prompt that records every reply and hand-over, and a shell that records every open and
-// answers with a chosen code.
+// answers with a chosen outcome.
 class RecordingHost final : public CommandHost, public Shell {
 public:
     struct Call {
@@ -18,7 +18,7 @@ public:
         bool operator==(const Call&) const = default;
     };
 
-    int result = 42;
+    ShellOutcome result = ShellOutcome::Started;
     std::vector<Call> calls;
     int commandPrompts = 0;
     std::vector<std::wstring> responses;
@@ -28,7 +28,7 @@ public:
     void OfferToLearn(const std::wstring& phrase) override { offers.push_back(phrase); }
     Shell& SystemShell() override { return *this; }
 
-    int Open(const std::wstring& file, const std::wstring& parameters) override
+    ShellOutcome Open(const std::wstring& file, const std::wstring& parameters) override
     {
         calls.push_back({file, parameters});
         return result;

@@ -42,12 +42,19 @@ TEST(WindowsFilesTest, ReadsWholeRegularFilesUpToTheLimitAndNothingElse)
     WriteBytes(folder / L"ten.txt", "0123456789");
     fs::create_directory(folder / L"folder");
     const std::wstring ten = (folder / L"ten.txt").wstring();
-    EXPECT_EQ(ReadRegularFile(ten, 10), "0123456789");
-    EXPECT_EQ(ReadRegularFile(ten, 9), std::nullopt) << "one byte over the limit";
-    EXPECT_EQ(ReadRegularFile((folder / L"folder").wstring(), 100), std::nullopt);
-    EXPECT_EQ(ReadRegularFile((folder / L"missing.txt").wstring(), 100), std::nullopt);
-    EXPECT_EQ(ReadRegularFile(L"NUL", 100), std::nullopt) << "a device is never read";
-    EXPECT_EQ(ReadRegularFile(L"\\\\.\\NUL", 100), std::nullopt);
+    const auto whole = ReadRegularFile(ten, 10);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(*whole, "0123456789");
+    const auto over = ReadRegularFile(ten, 9);
+    ASSERT_FALSE(over) << "one byte over the limit";
+    EXPECT_EQ(over.error().code, Error::Code::TooLarge);
+    for (const std::wstring& path : {(folder / L"folder").wstring(), (folder / L"missing.txt").wstring(),
+                                     std::wstring(L"NUL"), std::wstring(L"\\\\.\\NUL")}) {
+        SCOPED_TRACE(EncodeUtf8(path));
+        const auto refused = ReadRegularFile(path, 100);
+        ASSERT_FALSE(refused) << "only a regular file is read, never a device";
+        EXPECT_EQ(refused.error().code, Error::Code::Failed);
+    }
 }
 
 TEST(WindowsFilesTest, ReadsAFileAnotherProgramHasOpenForWriting)
@@ -58,7 +65,9 @@ TEST(WindowsFilesTest, ReadsAFileAnotherProgramHasOpenForWriting)
     const HANDLE held = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(ReadRegularFile(path.wstring(), 100), "held");
+    const auto content = ReadRegularFile(path.wstring(), 100);
+    ASSERT_TRUE(content);
+    EXPECT_EQ(*content, "held");
     EXPECT_TRUE(AppendToFile(path.wstring(), " more"));
     CloseHandle(held);
     EXPECT_EQ(ReadBytes(path), "held more");

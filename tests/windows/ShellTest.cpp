@@ -4,12 +4,15 @@
 
 #include "WindowsTestSupport.h"
 #include "common/Text.h"
+#include "platform/windows/WindowsShellOutcome.h"
 
 #include <gtest/gtest.h>
 
+#include <shellapi.h>
 #include <tlhelp32.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,26 +109,28 @@ struct ShellCase {
     const wchar_t* parameters;
     // When set, the file is a search template and this fills its placeholder.
     const wchar_t* insertion;
-    int expectedCode;
+    ShellOutcome expected;
     const char* reported; // The started child's arguments, one a line; null when nothing may start.
 };
 
+using S = ShellOutcome;
+
 // clang-format off
 const ShellCase kShellCases[] = {
-    {"BareNameOnPath", L"mvchild", L"\"{report}\" 0 a b", nullptr, 42, "a\nb\n"},
-    {"BareNameInTheCurrentFolderOnly", L"mvplanted", L"", nullptr, 2, nullptr},
-    {"BareNameWithExeInTheCurrentFolderOnly", L"mvplanted.exe", L"", nullptr, 2, nullptr},
+    {"BareNameOnPath", L"mvchild", L"\"{report}\" 0 a b", nullptr, S::Started, "a\nb\n"},
+    {"BareNameInTheCurrentFolderOnly", L"mvplanted", L"", nullptr, S::FileNotFound, nullptr},
+    {"BareNameWithExeInTheCurrentFolderOnly", L"mvplanted.exe", L"", nullptr, S::FileNotFound, nullptr},
     {"ProgramTemplateSplitAtExe", L"{dir}\\bin\\mvchild.exe \"{report}\" 0 file:///doc/%search_word%", L"",
-     L"a\" --evil \"b", 42, "file:///doc/a\" --evil \"b\n"},
-    {"ProgramTemplateOnPath", L"mvchild \"{report}\" 0 \"%search_word% x\"", L"", L"c:\\y z\\", 42,
+     L"a\" --evil \"b", S::Started, "file:///doc/a\" --evil \"b\n"},
+    {"ProgramTemplateOnPath", L"mvchild \"{report}\" 0 \"%search_word% x\"", L"", L"c:\\y z\\", S::Started,
      "c:\\y z\\ x\n"},
-    {"ProgramTemplateNotOnPath", L"mvplanted %search_word%", L"", L"a\\b.exe", 2, nullptr},
-    {"WordsAsBareName", L"%search_word%", L"", L"mvplanted", 2, nullptr},
-    {"WordsAsPath", L"%search_word%", L"", L".\\mvplanted.exe", 2, nullptr},
-    {"WordsAsDriveRelativePath", L"%search_word%", L"", L"c:mvfar.exe", 2, nullptr},
-    {"OverlongAddress", L"https://example.invalid/?q={long}", L"", nullptr, 3, nullptr},
-    {"OverlongSearchAddress", L"https://example.invalid/?q=%search_word%", L"", L"{long}", 3, nullptr},
-    {"OverlongFile", L"{dir}\\{long}.exe", L"", nullptr, 3, nullptr},
+    {"ProgramTemplateNotOnPath", L"mvplanted %search_word%", L"", L"a\\b.exe", S::FileNotFound, nullptr},
+    {"WordsAsBareName", L"%search_word%", L"", L"mvplanted", S::FileNotFound, nullptr},
+    {"WordsAsPath", L"%search_word%", L"", L".\\mvplanted.exe", S::FileNotFound, nullptr},
+    {"WordsAsDriveRelativePath", L"%search_word%", L"", L"c:mvfar.exe", S::FileNotFound, nullptr},
+    {"OverlongAddress", L"https://example.invalid/?q={long}", L"", nullptr, S::PathNotFound, nullptr},
+    {"OverlongSearchAddress", L"https://example.invalid/?q=%search_word%", L"", L"{long}", S::PathNotFound, nullptr},
+    {"OverlongFile", L"{dir}\\{long}.exe", L"", nullptr, S::PathNotFound, nullptr},
 };
 // clang-format on
 
@@ -139,9 +144,10 @@ TEST_F(WindowsShellTest, StartsWhatIsConfiguredAndNothingFromTheCurrentFolder)
             return Replace(Replace(Replace(text, L"{dir}", folder.Path().wstring()), L"{report}", report.wstring()),
                            L"{long}", longText);
         };
-        const int code = c.insertion ? shell.OpenWithInsertion(fill(c.file), kPlaceholder, fill(c.insertion))
-                                     : shell.Open(fill(c.file), fill(c.parameters));
-        EXPECT_EQ(code, c.expectedCode);
+        const ShellOutcome outcome = c.insertion
+                                         ? shell.OpenWithInsertion(fill(c.file), kPlaceholder, fill(c.insertion))
+                                         : shell.Open(fill(c.file), fill(c.parameters));
+        EXPECT_EQ(outcome, c.expected);
         if (!c.reported)
             continue;
         std::optional<std::string> arguments;
@@ -150,6 +156,43 @@ TEST_F(WindowsShellTest, StartsWhatIsConfiguredAndNothingFromTheCurrentFolder)
         EXPECT_EQ(arguments, std::string(c.reported) + "--\n");
     }
     EXPECT_EQ(StartedPlants(), std::vector<fs::path>{});
+}
+
+struct ResultCase {
+    std::intptr_t result;
+    ShellOutcome outcome;
+};
+
+// Every result ShellExecuteW documents, and what lies around them.
+const ResultCase kResultCases[] = {
+    {0, S::OutOfResources},
+    {1, S::Unknown},
+    {ERROR_FILE_NOT_FOUND, S::FileNotFound},
+    {ERROR_PATH_NOT_FOUND, S::PathNotFound},
+    {4, S::Unknown},
+    {SE_ERR_ACCESSDENIED, S::AccessDenied},
+    {SE_ERR_OOM, S::OutOfMemory},
+    {ERROR_BAD_FORMAT, S::BadFormat},
+    {25, S::Unknown},
+    {SE_ERR_SHARE, S::SharingViolation},
+    {SE_ERR_ASSOCINCOMPLETE, S::IncompleteAssociation},
+    {SE_ERR_DDETIMEOUT, S::DdeTimedOut},
+    {SE_ERR_DDEFAIL, S::DdeFailed},
+    {SE_ERR_DDEBUSY, S::DdeBusy},
+    {SE_ERR_NOASSOC, S::NoAssociation},
+    {SE_ERR_DLLNOTFOUND, S::LibraryNotFound},
+    {33, S::Started},
+    {42, S::Started},
+    {-1, S::Unknown},
+    {-42, S::Unknown},
+};
+
+TEST(WindowsShellOutcome, EachResultOfTheShellStandsForItsOutcome)
+{
+    for (const ResultCase& c : kResultCases) {
+        SCOPED_TRACE(c.result);
+        EXPECT_EQ(ShellOutcomeOf(c.result), c.outcome);
+    }
 }
 
 TEST_F(WindowsShellTest, CommandPromptIsTheSystemOne)
