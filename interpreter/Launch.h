@@ -5,7 +5,7 @@
 
 namespace malvory {
 
-struct SettingsStore;
+class AliasTable;
 class Shell;
 
 enum class LaunchKind { Launch, Stop };
@@ -26,7 +26,8 @@ std::wstring LaunchTarget(Shell& shell, const std::wstring& target, const std::w
 // those never valid in one that could end it or split a command line around it: '"' and control characters.
 std::wstring EncodeAddressDelimiters(std::wstring_view words);
 
-// Chooses a search template for the argument, opens it through the shell and returns the reply.
-std::wstring OpenSearch(Shell& shell, const SettingsStore& settings, const std::wstring& argument);
+// Chooses a search template for the argument from the search phrases, opens it through the shell and returns
+// the reply.
+std::wstring OpenSearch(Shell& shell, const AliasTable& searchTargets, const std::wstring& argument);
 
 } // namespace malvory
