@@ -7,8 +7,11 @@
 #include "app/desktop/VoiceInput.h"
 #include "common/CommandHost.h"
 #include "common/Text.h"
+#include "config/ConfigPaths.h"
+#include "config/Configuration.h"
 #include "config/LearnBase.h"
-#include "config/SettingsStore.h"
+#include "config/Settings.h"
+#include "interpreter/Session.h"
 #include "platform/EventLoop.h"
 #include "platform/InstanceChannel.h"
 #include "platform/PlatformShell.h"
@@ -86,7 +89,9 @@ private:
 
 int RunDesktop()
 {
-    const Placement placement = PrepareSettings(TheSettings());
+    Configuration configuration;
+    ConfigPaths paths;
+    const Placement placement = PrepareSettings(paths);
     if (auto opened = EventLoop::Open(); !opened) {
         const std::string reason = EncodeUtf8(opened.error().message);
         std::fprintf(stderr, "malvory: %s; running in console mode\n", reason.c_str());
@@ -116,9 +121,11 @@ int RunDesktop()
     EventLoop::SetConnectionLostHandler([] { WaitForLearnedCommands(); });
     int code = 0;
     {
+        ConfigLoader loader(configuration, paths);
+        Session session;
         DesktopHost host;
-        VoiceInput voiceInput(TheSettings(), host);
-        DesktopApp app(TheSettings(), host, &voiceInput.Handler());
+        VoiceInput voiceInput(configuration.recognition, configuration, session, loader, host);
+        DesktopApp app(configuration, session, loader, host, &voiceInput.Handler());
         host.Attach(&app);
         requests.Attach(&app);
         if (app.Start())

@@ -1,62 +1,54 @@
 #include "app/Startup.h"
 
+#include "app/AppConstants.h"
 #include "app/Version.h"
-#include "config/ConfigFiles.h"
-#include "config/SettingsStore.h"
+#include "config/ConfigPaths.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/UserFolders.h"
 
 namespace malvory {
 
-void BuildVersionString(SettingsStore& settings)
-{
-    settings.version = {0, 0, 0, 0};
-    settings.modulePath = ExecutablePath();
-    settings.version = {MALVORY_VERSION_MAJOR, MALVORY_VERSION_MINOR, MALVORY_VERSION_PATCH, MALVORY_VERSION_BUILD};
-    const auto& v = settings.version;
-    settings.versionString = std::to_wstring(v[0]) + L"." + std::to_wstring(v[1]) + L"." + std::to_wstring(v[2]) +
-                             L" build " + std::to_wstring(v[3]);
-}
-
 bool IsUserAdmin()
 {
     return HasAdministratorRights();
 }
 
-std::wstring ComposeTitle(const SettingsStore& settings, bool administrator)
+std::wstring ComposeTitle(bool administrator)
 {
-    return (administrator ? settings.adminPrefix + settings.appName : settings.appName) + L" v" +
-           settings.versionString;
+    std::wstring title = administrator ? std::wstring(kAdminPrefix) : std::wstring();
+    title += kAppName;
+    title += L" v";
+    title += kVersionString;
+    return title;
 }
 
 namespace {
 
 // A conf/ folder without its main file is still the portable layout, reported as a missing file.
-bool IsPortable(const SettingsStore& settings)
+bool IsPortable(const ConfigPaths& paths)
 {
-    return settings.configFolder.empty() || PathExists(settings.configFolder);
+    return paths.configFolder.empty() || PathExists(paths.configFolder);
 }
 
 } // namespace
 
 Placement FindPlacement()
 {
-    SettingsStore settings;
-    LocateConfigFiles(settings, ExecutablePath());
-    return IsPortable(settings) ? Placement::Portable : Placement::Installed;
+    ConfigPaths paths;
+    LocateConfigFiles(paths, ExecutablePath());
+    return IsPortable(paths) ? Placement::Portable : Placement::Installed;
 }
 
-Placement PrepareSettings(SettingsStore& settings)
+Placement PrepareSettings(ConfigPaths& paths)
 {
-    BuildVersionString(settings);
-    LocateConfigFiles(settings, settings.modulePath.empty() ? ExecutablePath() : settings.modulePath);
-    if (IsPortable(settings))
+    LocateConfigFiles(paths, ExecutablePath());
+    if (IsPortable(paths))
         return Placement::Portable;
-    const std::wstring sample = SampleConfigFolder(settings);
-    LocateUserConfigFiles(settings, UserConfigHome());
-    if (!settings.configFolder.empty() && MakePrivateFolder(settings.configFolder))
-        CopyMissingFiles(sample, settings.configFolder);
+    const std::wstring sample = SampleConfigFolder(paths);
+    LocateUserConfigFiles(paths, UserConfigHome());
+    if (!paths.configFolder.empty() && MakePrivateFolder(paths.configFolder))
+        CopyMissingFiles(sample, paths.configFolder);
     return Placement::Installed;
 }
 

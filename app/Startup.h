@@ -4,16 +4,13 @@
 
 namespace malvory {
 
-struct SettingsStore;
-
-// Fills modulePath, the four version numbers and versionString («0.1.0 build 1»).
-void BuildVersionString(SettingsStore& settings);
+struct ConfigPaths;
 
 // Whether the process runs with administrator rights (an effective user id of 0).
 bool IsUserAdmin();
 
 // The title of the terminal and the splash: «[A] Malvory v0.1.0 build 1» for an administrator.
-std::wstring ComposeTitle(const SettingsStore& settings, bool administrator);
+std::wstring ComposeTitle(bool administrator);
 
 // Where the program keeps its configuration and working files.
 enum class Placement {
@@ -24,10 +21,10 @@ enum class Placement {
 // Where the executable's own configuration puts it, without making anything.
 Placement FindPlacement();
 
-// Builds the version and locates the configuration: conf/ beside the executable when that folder exists,
-// else (an installed program) the user's own folder, made on the first start from the package's sample
-// without replacing any file that is there.
-Placement PrepareSettings(SettingsStore& settings);
+// Locates the configuration: conf/ beside the executable when that folder exists, else (an installed program)
+// the user's own folder, made on the first start from the package's sample without replacing any file that
+// is there.
+Placement PrepareSettings(ConfigPaths& paths);
 
 // The private folder that an installed program's working files (the recordings and the answers) go to: a
 // folder in the user's runtime folder, else a new temporary one, which goes again at the end when empty.

@@ -2,11 +2,12 @@
 // against a bare ordered-map range walk, and the per-line cost of classifying a command.
 #include "common/Text.h"
 #include "config/AliasTable.h"
-#include "config/ConfigFiles.h"
+#include "config/ConfigPaths.h"
+#include "config/Configuration.h"
 #include "config/Settings.h"
-#include "config/SettingsStore.h"
 #include "interpreter/Completion.h"
 #include "interpreter/Dispatch.h"
+#include "interpreter/Session.h"
 #include "support/RecordingHost.h"
 
 #include <benchmark/benchmark.h>
@@ -124,15 +125,17 @@ BENCHMARK(BM_LoadFloorReadAndDecode)->Unit(benchmark::kMicrosecond)->ComputeStat
 
 void BM_LoadConfiguration10k(benchmark::State& state)
 {
-    SettingsStore settings;
-    LocateConfigFiles(settings, DecodeUtf8((Folder().root / "malvory").string()));
+    Configuration settings;
+    ConfigPaths paths;
+    LocateConfigFiles(paths, DecodeUtf8((Folder().root / "malvory").string()));
+    ConfigLoader loader(settings, paths);
     const PageFaults faults;
     for (auto _ : state) {
-        bool loaded = LoadConfiguration(settings);
+        bool loaded = loader.Load();
         benchmark::DoNotOptimize(loaded);
     }
     faults.Report(state);
-    state.counters["runAliases"] = static_cast<double>(settings.runTargets.Size());
+    state.counters["runAliases"] = static_cast<double>(settings.vocabulary.runTargets.Size());
 }
 BENCHMARK(BM_LoadConfiguration10k)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
 
@@ -188,15 +191,16 @@ BENCHMARK(BM_CompletionFloorMapRangeWalk);
 
 void BM_SuggestCompletion100k(benchmark::State& state)
 {
-    SettingsStore settings;
+    Configuration settings;
+    Session session;
     AliasTable::Builder builder;
     for (const auto& key : CompletionKeys())
         builder.Add(key, L"/usr/bin/x");
-    settings.runTargets.Replace(builder.Finish());
+    settings.vocabulary.runTargets.Replace(builder.Finish());
     test::RecordingHost host;
     size_t shown = 0;
     for (auto _ : state) {
-        SuggestCompletion(settings, host, kTyped);
+        SuggestCompletion(settings, session, host, kTyped);
         shown += host.responses.back().size();
         host.responses.clear();
     }
@@ -207,7 +211,10 @@ BENCHMARK(BM_SuggestCompletion100k);
 // Classification and reply of one line; the shell records instead of starting anything.
 void BM_ExecuteCommandPerLine(benchmark::State& state)
 {
-    SettingsStore settings;
+    Configuration settings;
+    ConfigPaths paths;
+    ConfigLoader loader(settings, paths);
+    Session session;
     ApplyConfigLines(settings, {L"[RUN_блокнот] = /usr/bin/gedit;", L"[STOP_браузер] = pkill firefox;",
                                 L"[SEARCH_main_search] = https://s.example/?q=%search_word%;"});
     test::RecordingHost host;
@@ -215,7 +222,7 @@ void BM_ExecuteCommandPerLine(benchmark::State& state)
                                   L"открыть неизвестное"};
     size_t i = 0;
     for (auto _ : state) {
-        ExecuteCommand(settings, host, lines[i++ % std::size(lines)]);
+        ExecuteCommand(settings, session, loader, host, lines[i++ % std::size(lines)]);
         host.calls.clear();
         host.offers.clear();
         host.responses.clear();

@@ -1,9 +1,10 @@
 #include "config/LearnBase.h"
 
 #include "common/Text.h"
-#include "config/ConfigFiles.h"
+#include "config/ConfigPaths.h"
+#include "config/ConfigReader.h"
+#include "config/Configuration.h"
 #include "config/Settings.h"
-#include "config/SettingsStore.h"
 #include "platform/Files.h"
 
 #include <condition_variable>
@@ -45,12 +46,12 @@ bool ReadsBackAs(const std::wstring& part, const std::wstring& command)
     bool commentOpen = false;
     if (StripComments(record, commentOpen) != record || commentOpen)
         return false;
-    SettingsStore readBack;
+    Configuration readBack;
     ApplyConfigLines(readBack, {record});
-    const SettingsStore defaults;
-    if (readBack.runVerbs != defaults.runVerbs || readBack.runTargets.Size() != 1)
+    const Vocabulary& vocabulary = readBack.vocabulary;
+    if (vocabulary.runVerbs != Vocabulary().runVerbs || vocabulary.runTargets.Size() != 1)
         return false;
-    return readBack.runTargets.Lookup(FoldCase(TrimView(part))) == Trim(command);
+    return vocabulary.runTargets.Lookup(FoldCase(TrimView(part))) == Trim(command);
 }
 
 } // namespace
@@ -70,49 +71,50 @@ LearnOutcome CheckLearnedCommand(const std::wstring& rawPhrase, const std::wstri
     return LearnOutcome::Stored;
 }
 
-bool DefinesPhrase(const SettingsStore& settings, const std::wstring& rawPhrase)
+bool DefinesPhrase(const Vocabulary& vocabulary, const std::wstring& rawPhrase)
 {
     for (const auto& part : Split(WithoutLineBreaks(rawPhrase), L'|')) {
         // A load holds the folded phrase; a part learned since holds it as it was entered.
-        if (settings.runTargets.Lookup(FoldCase(TrimView(part))) || settings.runTargets.Lookup(part))
+        if (vocabulary.runTargets.Lookup(FoldCase(TrimView(part))) || vocabulary.runTargets.Lookup(part))
             return true;
     }
     return false;
 }
 
-LearnOutcome AppendLearnedCommandNow(SettingsStore& settings, const std::wstring& rawPhrase,
-                                     const std::wstring& rawCommand)
+LearnOutcome AppendLearnedCommandNow(Configuration& configuration, const ConfigPaths& paths,
+                                     const std::wstring& rawPhrase, const std::wstring& rawCommand)
 {
     if (auto outcome = CheckLearnedCommand(rawPhrase, rawCommand); outcome != LearnOutcome::Stored)
         return outcome;
     const std::wstring phrase = WithoutLineBreaks(rawPhrase);
     const std::wstring command = WithoutLineBreaks(rawCommand);
-    std::lock_guard lock(settings.configMutex);
-    if (settings.configFolder.empty())
+    std::lock_guard lock(configuration.mutex);
+    if (paths.configFolder.empty())
         return LearnOutcome::NotWritten;
-    if (DefinesPhrase(settings, phrase))
+    if (DefinesPhrase(configuration.vocabulary, phrase))
         return LearnOutcome::PhraseDefined;
     const auto parts = Split(phrase, L'|');
     std::wstring records;
     for (const auto& part : parts)
         records += L"\n" + Record(part, command);
-    if (!AppendToFile(settings.configFolder + settings.learnBaseName, EncodeUtf8(records)))
+    if (!AppendToFile(paths.configFolder + paths.learnBaseName, EncodeUtf8(records)))
         return LearnOutcome::NotWritten;
     // Only what the file holds is learned, so that nothing works now that is gone after a restart.
     for (const auto& part : parts)
-        settings.runTargets.Insert(part, command);
+        configuration.vocabulary.runTargets.Insert(part, command);
     return LearnOutcome::Stored;
 }
 
-void AppendLearnedCommand(SettingsStore& settings, std::wstring phrase, std::wstring command,
-                          std::function<void(LearnOutcome)> done)
+void AppendLearnedCommand(Configuration& configuration, const ConfigPaths& paths, std::wstring phrase,
+                          std::wstring command, std::function<void(LearnOutcome)> done)
 {
     {
         std::lock_guard lock(g_pendingMutex);
         ++g_pending;
     }
-    std::thread([&settings, phrase = std::move(phrase), command = std::move(command), done = std::move(done)] {
-        const LearnOutcome outcome = AppendLearnedCommandNow(settings, phrase, command);
+    std::thread([&configuration, &paths, phrase = std::move(phrase), command = std::move(command),
+                 done = std::move(done)] {
+        const LearnOutcome outcome = AppendLearnedCommandNow(configuration, paths, phrase, command);
         if (done)
             done(outcome);
         std::lock_guard lock(g_pendingMutex);

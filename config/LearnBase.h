@@ -5,7 +5,9 @@
 
 namespace malvory {
 
-struct SettingsStore;
+struct Configuration;
+struct ConfigPaths;
+struct Vocabulary;
 
 // What became of a phrase to learn.
 enum class LearnOutcome {
@@ -30,17 +32,19 @@ LearnOutcome CheckLearnedCommand(const std::wstring& phrase, const std::wstring&
 
 // Whether a "|"-separated part of the phrase already has a run target, from the configuration or learned
 // before; such a phrase would keep that target.
-bool DefinesPhrase(const SettingsStore& settings, const std::wstring& phrase);
+bool DefinesPhrase(const Vocabulary& vocabulary, const std::wstring& phrase);
 
 // Checks the pair (nothing is written for a phrase that DefinesPhrase), appends one record per part to the
-// learned-commands file and, once the file holds them, adds each part to runTargets; on a worker thread.
+// learned-commands file at `paths` and, once the file holds them, adds each part to runTargets, holding
+// configuration.mutex; on a worker thread. The configuration and the paths outlive the append.
 // Returns at once; `done` (if any) gets the outcome on the worker thread. Appends are serialised and each is
 // written whole.
-void AppendLearnedCommand(SettingsStore& settings, std::wstring phrase, std::wstring command,
-                          std::function<void(LearnOutcome)> done = {});
+void AppendLearnedCommand(Configuration& configuration, const ConfigPaths& paths, std::wstring phrase,
+                          std::wstring command, std::function<void(LearnOutcome)> done = {});
 
 // The same work on the calling thread.
-LearnOutcome AppendLearnedCommandNow(SettingsStore& settings, const std::wstring& phrase, const std::wstring& command);
+LearnOutcome AppendLearnedCommandNow(Configuration& configuration, const ConfigPaths& paths, const std::wstring& phrase,
+                                     const std::wstring& command);
 
 // Blocks until every append started so far has finished (for an orderly exit and for tests).
 void WaitForLearnedCommands();

@@ -1,9 +1,12 @@
 #include "config/Settings.h"
 
 #include "common/Text.h"
-#include "config/ConfigFiles.h"
-#include "config/SettingsStore.h"
+#include "config/ConfigEntry.h"
+#include "config/ConfigPaths.h"
+#include "config/ConfigReader.h"
+#include "config/Configuration.h"
 
+#include <array>
 #include <mutex>
 
 namespace malvory {
@@ -224,7 +227,7 @@ void AddAliases(AliasTable::Builder& table, std::wstring_view names, std::wstrin
 }
 
 // `folded` is the caller's buffer, reused from entry to entry.
-bool ApplyAliasEntry(SettingsStore& settings, LoadedTables& tables, const std::wstring& key, std::wstring_view value,
+bool ApplyAliasEntry(Vocabulary& vocabulary, LoadedTables& tables, const std::wstring& key, std::wstring_view value,
                      std::wstring& folded)
 {
     if (!StartsWithIgnoringCase(key, L"RUN_") && !StartsWithIgnoringCase(key, L"SEARCH_") &&
@@ -234,11 +237,11 @@ bool ApplyAliasEntry(SettingsStore& settings, LoadedTables& tables, const std::w
     for (auto& character : folded)
         character = FoldCharacter(character);
     if (std::wstring_view(folded) == L"run_aliases"sv) {
-        settings.runVerbs = ExpandAliasList(value);
+        vocabulary.runVerbs = ExpandAliasList(value);
     } else if (std::wstring_view(folded) == L"search_aliases"sv) {
-        settings.searchVerbs = ExpandAliasList(value);
+        vocabulary.searchVerbs = ExpandAliasList(value);
     } else if (std::wstring_view(folded) == L"stop_aliases"sv) {
-        settings.stopVerbs = ExpandAliasList(value);
+        vocabulary.stopVerbs = ExpandAliasList(value);
     } else if (folded.starts_with(L"run_")) {
         AddAliases(tables.run, std::wstring_view(folded).substr(4), value);
     } else if (folded.starts_with(L"search_")) {
@@ -249,46 +252,70 @@ bool ApplyAliasEntry(SettingsStore& settings, LoadedTables& tables, const std::w
     return true;
 }
 
-bool ApplyColourEntry(SettingsStore& settings, const std::wstring& key, std::wstring_view value)
+bool ApplyColourEntry(SkinColours& skin, const std::wstring& key, std::wstring_view value)
 {
     for (size_t slot = 0; slot < kSkinColourCount; ++slot) {
         if (kSkinColourKeys[slot] == key) {
             if (auto colour = ParseColour(value))
-                settings.colours[slot] = *colour;
+                skin.colours[slot] = *colour;
             return true;
         }
     }
     return false;
 }
 
-void ApplyOptionEntry(SettingsStore& settings, const std::wstring& key, std::wstring_view value)
+// The options by key: a non-empty value replaces the member's text, or for a switch sets it when it is "1".
+struct OptionEntry {
+    std::wstring_view key;
+    std::wstring Configuration::*text = nullptr;
+    bool Configuration::*flag = nullptr;
+};
+
+struct RecognitionEntry {
+    std::wstring_view key;
+    std::wstring RecognitionSettings::*text;
+};
+
+constexpr std::array kOptionEntries{
+    OptionEntry{L"OPT_APP_SHOWPOS", &Configuration::showPosition},
+    OptionEntry{L"OPT_APP_CONFIG_RECORD_STAYONTOP", nullptr, &Configuration::recordStayOnTop},
+    OptionEntry{L"OPT_APP_CONFIG_UPDATECFG_ALIASES", &Configuration::reloadPattern},
+};
+
+constexpr std::array kRecognitionEntries{
+    RecognitionEntry{L"OPT_APP_CONFIG_MAGICKEY", &RecognitionSettings::recognitionKey},
+    RecognitionEntry{L"OPT_APP_CONFIG_ASR_HOST", &RecognitionSettings::recognitionHost},
+    RecognitionEntry{L"OPT_APP_CONFIG_ASR_PROTOCOL", &RecognitionSettings::recognitionProtocol},
+    RecognitionEntry{L"OPT_APP_CONFIG_ASR_FOLDER", &RecognitionSettings::recognitionFolder},
+    RecognitionEntry{L"OPT_APP_CONFIG_ASR_URL", &RecognitionSettings::recognitionUrl},
+    RecognitionEntry{L"OPT_APP_CONFIG_ASR_MODEL", &RecognitionSettings::recognitionModel},
+};
+
+void ApplyOptionEntry(Configuration& configuration, const std::wstring& key, std::wstring_view value)
 {
     if (value.empty())
         return;
-    if (key == L"OPT_APP_SHOWPOS")
-        settings.showPosition = value;
-    else if (key == L"OPT_APP_CONFIG_RECORD_STAYONTOP")
-        settings.recordStayOnTop = (value == L"1");
-    else if (key == L"OPT_APP_CONFIG_UPDATECFG_ALIASES")
-        settings.reloadPattern = value;
-    else if (key == L"OPT_APP_CONFIG_MAGICKEY")
-        settings.recognitionKey = value;
-    else if (key == L"OPT_APP_CONFIG_ASR_HOST")
-        settings.recognitionHost = value;
-    else if (key == L"OPT_APP_CONFIG_ASR_PROTOCOL")
-        settings.recognitionProtocol = value;
-    else if (key == L"OPT_APP_CONFIG_ASR_FOLDER")
-        settings.recognitionFolder = value;
-    else if (key == L"OPT_APP_CONFIG_ASR_URL")
-        settings.recognitionUrl = value;
-    else if (key == L"OPT_APP_CONFIG_ASR_MODEL")
-        settings.recognitionModel = value;
+    for (const auto& option : kOptionEntries) {
+        if (option.key != key)
+            continue;
+        if (option.text)
+            configuration.*option.text = value;
+        else
+            configuration.*option.flag = value == L"1";
+        return;
+    }
+    for (const auto& option : kRecognitionEntries) {
+        if (option.key == key) {
+            configuration.recognition.*option.text = value;
+            return;
+        }
+    }
 }
 
 // Applies entry lines as they come; the tables are sorted once, at Finish.
 class ApplyingSink final : public ConfigLineSink {
 public:
-    explicit ApplyingSink(SettingsStore& settings) : m_settings(settings) {}
+    explicit ApplyingSink(Configuration& configuration) : m_configuration(configuration) {}
 
     void Line(std::wstring_view line) override
     {
@@ -296,25 +323,23 @@ public:
             return;
         const std::wstring& key = m_entry.key;
         const std::wstring_view value = m_entry.value;
-        if (ApplyAliasEntry(m_settings, m_tables, key, value, m_folded))
+        if (ApplyAliasEntry(m_configuration.vocabulary, m_tables, key, value, m_folded))
             return;
-        if (ApplyColourEntry(m_settings, key, value))
+        if (ApplyColourEntry(m_configuration.skin, key, value))
             return;
-        ApplyOptionEntry(m_settings, key, value);
+        ApplyOptionEntry(m_configuration, key, value);
     }
 
-    // Also ends the reading state, so that the next load starts afresh.
     void Finish()
     {
-        m_settings.learnBaseIncluded = false;
-        m_settings.groupStack.clear();
-        m_settings.runTargets.Replace(m_tables.run.Finish());
-        m_settings.searchTargets.Replace(m_tables.search.Finish());
-        m_settings.stopTargets.Replace(m_tables.stop.Finish());
+        Vocabulary& vocabulary = m_configuration.vocabulary;
+        vocabulary.runTargets.Replace(m_tables.run.Finish());
+        vocabulary.searchTargets.Replace(m_tables.search.Finish());
+        vocabulary.stopTargets.Replace(m_tables.stop.Finish());
     }
 
 private:
-    SettingsStore& m_settings;
+    Configuration& m_configuration;
     LoadedTables m_tables;
     EntryView m_entry;
     // Reused from entry to entry.
@@ -323,29 +348,32 @@ private:
 
 } // namespace
 
-void ApplyConfigLines(SettingsStore& settings, const std::vector<std::wstring>& lines)
+void ApplyConfigLines(Configuration& configuration, const std::vector<std::wstring>& lines)
 {
-    ApplyingSink sink(settings);
+    ApplyingSink sink(configuration);
     for (const auto& line : lines)
         sink.Line(line);
     sink.Finish();
 }
 
-bool LoadConfiguration(SettingsStore& settings, const FileSource& files)
+bool ConfigLoader::Load()
 {
+    Configuration& configuration = m_configuration;
     // Held from reading to applying: a learned command appended meanwhile is either in the file read here
     // or inserted after the tables are refilled, never lost in between.
-    std::lock_guard lock(settings.configMutex);
-    if (settings.mainConfigPath.empty())
+    std::lock_guard lock(configuration.mutex);
+    if (m_paths.mainConfigPath.empty())
         return false;
-    auto content = files.Read(settings.mainConfigPath, kMaxConfigFileBytes);
+    auto content = m_files.Read(m_paths.mainConfigPath, kMaxConfigFileBytes);
     if (!content)
         return false;
-    settings.filesBeingRead.clear();
+    LoadScratch scratch;
+    scratch.commentOpen = m_commentOpen;
     // Each line is applied as it is read and not kept: the tables keep what they need.
-    ApplyingSink sink(settings);
-    ReadConfigLinesInto(settings, *content, files, files.Identity(settings.mainConfigPath), sink);
+    ApplyingSink sink(configuration);
+    ReadConfigLinesInto(m_paths, scratch, *content, m_files, m_files.Identity(m_paths.mainConfigPath), sink);
     sink.Finish();
+    m_commentOpen = scratch.commentOpen;
     return true;
 }
 

@@ -1,7 +1,7 @@
 // Logical lines applied to the settings, one per input line.
 #include "FuzzInput.h"
+#include "config/Configuration.h"
 #include "config/Settings.h"
-#include "config/SettingsStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     std::vector<std::wstring> lines;
     for (auto part : fuzz::Parts(fuzz::Bytes(data, size), '\n', 4096))
         lines.push_back(fuzz::Text(part));
-    SettingsStore settings;
+    Configuration settings;
     ApplyConfigLines(settings, lines);
     return 0;
 }

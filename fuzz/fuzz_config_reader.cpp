@@ -1,9 +1,9 @@
 // A whole load over an in-memory configuration folder: the input is the main file and up to three more
 // files (a.xcfg, b.xcfg and the learned base), separated by NUL bytes; it is loaded twice, as a reload would.
 #include "FuzzInput.h"
-#include "config/ConfigFiles.h"
+#include "config/ConfigPaths.h"
+#include "config/Configuration.h"
 #include "config/Settings.h"
-#include "config/SettingsStore.h"
 #include "support/MemoryFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
@@ -14,9 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     test::MemoryFiles files;
     for (size_t i = 0; i < parts.size(); ++i)
         files.files[std::wstring(L"/f/conf/") + names[i]] = std::string(parts[i]);
-    SettingsStore settings;
-    LocateConfigFiles(settings, L"/f/malvory");
-    LoadConfiguration(settings, files);
-    LoadConfiguration(settings, files);
+    Configuration settings;
+    ConfigPaths paths;
+    LocateConfigFiles(paths, L"/f/malvory");
+    ConfigLoader loader(settings, paths, files);
+    loader.Load();
+    loader.Load();
     return 0;
 }

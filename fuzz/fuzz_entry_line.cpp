@@ -1,6 +1,7 @@
 // One logical line through the entry grammar; both readers must agree.
 #include "FuzzInput.h"
-#include "config/ConfigFiles.h"
+#include "config/ConfigEntry.h"
+#include "config/ConfigReader.h"
 
 #include <cstdlib>
 

@@ -1,10 +1,10 @@
 // Learning a phrase: the input is the phrase and the command, separated by a NUL byte. Whatever the check
 // accepts must read back at the next load as exactly those phrases and that command, and as nothing else.
 #include "FuzzInput.h"
-#include "config/ConfigFiles.h"
+#include "config/ConfigPaths.h"
+#include "config/Configuration.h"
 #include "config/LearnBase.h"
 #include "config/Settings.h"
-#include "config/SettingsStore.h"
 #include "support/MemoryFiles.h"
 
 #include <algorithm>
@@ -31,12 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     test::MemoryFiles files;
     files.files[L"/f/conf/xConfig.xcfg"] = "";
     files.files[L"/f/conf/xConfig.learnbase.xcfg"] = EncodeUtf8(records);
-    SettingsStore settings;
-    LocateConfigFiles(settings, L"/f/malvory");
-    if (!LoadConfiguration(settings, files) || settings.commentState || settings.runVerbs != SettingsStore().runVerbs)
+    Configuration settings;
+    ConfigPaths paths;
+    LocateConfigFiles(paths, L"/f/malvory");
+    ConfigLoader loader(settings, paths, files);
+    if (!loader.Load() || loader.IsCommentOpen() || settings.vocabulary.runVerbs != Vocabulary().runVerbs)
         std::abort();
     for (const auto& part : Split(phrase, L'|')) {
-        if (settings.runTargets.Lookup(FoldCase(Trim(part))) != Trim(command))
+        if (settings.vocabulary.runTargets.Lookup(FoldCase(Trim(part))) != Trim(command))
             std::abort();
     }
     return 0;

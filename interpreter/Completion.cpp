@@ -2,8 +2,9 @@
 
 #include "common/CommandHost.h"
 #include "common/Text.h"
-#include "config/SettingsStore.h"
+#include "config/Configuration.h"
 #include "interpreter/Dispatch.h"
+#include "interpreter/Session.h"
 
 namespace malvory {
 
@@ -20,13 +21,12 @@ std::pair<std::wstring, std::wstring> SplitFirstWord(std::wstring_view text)
     return {FoldCase(TrimView(trimmed.substr(0, space))), Trim(trimmed.substr(space + 1))};
 }
 
-std::wstring BuildSuggestions(SettingsStore& settings, std::wstring_view text, const AliasTable& table,
-                              std::size_t enough)
+std::wstring BuildSuggestions(Session& session, std::wstring_view text, const AliasTable& table, std::size_t enough)
 {
     const auto split = SplitFirstWord(text);
     const std::wstring& verb = split.first;
     const std::wstring& rest = split.second;
-    settings.completion.clear();
+    session.completion.clear();
     std::wstring list;
     list.reserve(256);
     bool first = true;
@@ -36,9 +36,9 @@ std::wstring BuildSuggestions(SettingsStore& settings, std::wstring_view text, c
         list += key;
         list += kSuggestionSeparator;
         if (first) {
-            settings.completion = verb;
-            settings.completion += L' ';
-            settings.completion += key;
+            session.completion = verb;
+            session.completion += L' ';
+            session.completion += key;
             first = false;
         }
         return list.size() <= enough;
@@ -46,15 +46,17 @@ std::wstring BuildSuggestions(SettingsStore& settings, std::wstring_view text, c
     return list;
 }
 
-void SuggestCompletion(SettingsStore& settings, CommandHost& host, std::wstring_view promptText)
+void SuggestCompletion(const Configuration& configuration, Session& session, CommandHost& host,
+                       std::wstring_view promptText)
 {
+    const Vocabulary& vocabulary = configuration.vocabulary;
     std::wstring_view trimmed = TrimView(promptText);
     const std::wstring verb = SplitFirstWord(trimmed).first;
     // The response line shows only the start of a long list: ten thousand aliases are not all listed per key.
-    if (ListContains(settings.runVerbs, verb))
-        host.ShowResponse(BuildSuggestions(settings, trimmed, settings.runTargets, kMaxShownCharacters));
-    else if (ListContains(settings.stopVerbs, verb))
-        host.ShowResponse(BuildSuggestions(settings, trimmed, settings.stopTargets, kMaxShownCharacters));
+    if (ListContains(vocabulary.runVerbs, verb))
+        host.ShowResponse(BuildSuggestions(session, trimmed, vocabulary.runTargets, kMaxShownCharacters));
+    else if (ListContains(vocabulary.stopVerbs, verb))
+        host.ShowResponse(BuildSuggestions(session, trimmed, vocabulary.stopTargets, kMaxShownCharacters));
     else
         host.ShowResponse(std::wstring());
 }

@@ -6,7 +6,8 @@
 
 namespace malvory {
 
-struct SettingsStore;
+struct Configuration;
+struct Session;
 class CommandHost;
 class AliasTable;
 
@@ -14,13 +15,15 @@ class AliasTable;
 std::pair<std::wstring, std::wstring> SplitFirstWord(std::wstring_view text);
 
 // Lists «verb alias» + "\n\r" for every key that begins with the rest of the text, in table order, and sets
-// settings.completion to the first of them (empty when none matched). The list stops once it is longer than
+// session.completion to the first of them (empty when none matched). The list stops once it is longer than
 // `enough` characters.
-std::wstring BuildSuggestions(SettingsStore& settings, std::wstring_view text, const AliasTable& table,
+std::wstring BuildSuggestions(Session& session, std::wstring_view text, const AliasTable& table,
                               std::size_t enough = std::wstring::npos);
 
-// Shows the suggestions for the prompt's whole text on the host's response line.
-void SuggestCompletion(SettingsStore& settings, CommandHost& host, std::wstring_view promptText);
+// Shows the suggestions for the prompt's whole text on the host's response line: the run or stop phrases
+// that follow the prompt's verb.
+void SuggestCompletion(const Configuration& configuration, Session& session, CommandHost& host,
+                       std::wstring_view promptText);
 
 inline constexpr std::wstring_view kSuggestionSeparator = L"\n\r";
 

@@ -5,9 +5,10 @@
 #include "common/Pattern.h"
 #include "common/Shell.h"
 #include "common/Text.h"
-#include "config/Reload.h"
-#include "config/SettingsStore.h"
+#include "config/Configuration.h"
 #include "interpreter/Launch.h"
+#include "interpreter/Reload.h"
+#include "interpreter/Session.h"
 
 #include <optional>
 #include <vector>
@@ -60,34 +61,36 @@ struct VerbPhrase {
     std::wstring argument;
 };
 
-std::optional<VerbPhrase> MatchVerbPhrase(const SettingsStore& settings, const std::wstring& line)
+// `compiled` keeps the pattern until a reload changes the verb lists.
+std::optional<VerbPhrase> MatchVerbPhrase(const Vocabulary& vocabulary, CachedPattern& compiled,
+                                          const std::wstring& line)
 {
-    // Recompiled only when a reload changed the verb lists.
-    static CachedPattern pattern;
     const std::wstring text =
-        L"(" + settings.runVerbs + L"|" + settings.searchVerbs + L"|" + settings.stopVerbs + L")([ ]{1})(.*)";
+        L"(" + vocabulary.runVerbs + L"|" + vocabulary.searchVerbs + L"|" + vocabulary.stopVerbs + L")([ ]{1})(.*)";
     std::vector<std::wstring> groups;
-    if (!pattern.MatchWhole(text, line, &groups) || groups.size() < 4)
+    if (!compiled.MatchWhole(text, line, &groups) || groups.size() < 4)
         return std::nullopt;
     // The verb lists may hold groups of their own; the verb is the first group, the rest the last.
     return VerbPhrase{FoldCase(TrimView(groups[1])), Trim(groups.back())};
 }
 
-std::wstring CarryOutVerbPhrase(SettingsStore& settings, CommandHost& host, const std::wstring& line,
+std::wstring CarryOutVerbPhrase(const Vocabulary& vocabulary, CommandHost& host, const std::wstring& line,
                                 const VerbPhrase& phrase, CommandBranch& branch)
 {
     std::wstring target;
-    if (ListContains(settings.runVerbs, phrase.verb) && LookupTarget(settings.runTargets, phrase.argument, target)) {
+    if (ListContains(vocabulary.runVerbs, phrase.verb) &&
+        LookupTarget(vocabulary.runTargets, phrase.argument, target)) {
         branch = CommandBranch::Launch;
         return LaunchTarget(host.SystemShell(), target, phrase.argument, LaunchKind::Launch);
     }
-    if (ListContains(settings.stopVerbs, phrase.verb) && LookupTarget(settings.stopTargets, phrase.argument, target)) {
+    if (ListContains(vocabulary.stopVerbs, phrase.verb) &&
+        LookupTarget(vocabulary.stopTargets, phrase.argument, target)) {
         branch = CommandBranch::Stop;
         return LaunchTarget(host.SystemShell(), target, phrase.argument, LaunchKind::Stop);
     }
-    if (ListContains(settings.searchVerbs, phrase.verb)) {
+    if (ListContains(vocabulary.searchVerbs, phrase.verb)) {
         branch = CommandBranch::Search;
-        return OpenSearch(host.SystemShell(), settings, phrase.argument);
+        return OpenSearch(host.SystemShell(), vocabulary.searchTargets, phrase.argument);
     }
     branch = CommandBranch::Learn;
     host.OfferToLearn(phrase.argument);
@@ -96,7 +99,8 @@ std::wstring CarryOutVerbPhrase(SettingsStore& settings, CommandHost& host, cons
 
 } // namespace
 
-CommandBranch ExecuteCommand(SettingsStore& settings, CommandHost& host, std::wstring line, const FileSource& files)
+CommandBranch ExecuteCommand(Configuration& configuration, Session& session, ConfigLoader& loader, CommandHost& host,
+                             std::wstring line)
 {
     line = FoldCase(TrimView(line));
     if (line.empty())
@@ -110,27 +114,29 @@ CommandBranch ExecuteCommand(SettingsStore& settings, CommandHost& host, std::ws
         reply = kCommandPromptReply;
     } else if (MatchCalendarQuestion(line, reply)) {
         branch = CommandBranch::Calendar;
-    } else if (auto reloaded = ReloadConfiguration(settings, host, line, files)) {
+    } else if (auto reloaded =
+                   ReloadConfiguration(configuration.reloadPattern, session.reloadPattern, loader, host, line)) {
         branch = CommandBranch::Reload;
         reply = std::move(*reloaded);
-    } else if (auto phrase = MatchVerbPhrase(settings, line)) {
-        reply = CarryOutVerbPhrase(settings, host, line, *phrase, branch);
+    } else if (auto phrase = MatchVerbPhrase(configuration.vocabulary, session.verbPattern, line)) {
+        reply = CarryOutVerbPhrase(configuration.vocabulary, host, line, *phrase, branch);
     } else {
         branch = CommandBranch::Unknown;
         reply = FillPlaceholder(kUnknownCommandReply, line);
     }
-    settings.lastCommand = line;
+    session.lastCommand = line;
     host.ShowResponse(reply);
     return branch;
 }
 
-CommandBranch ExecuteRecognisedPhrase(SettingsStore& settings, CommandHost& host, const std::wstring& phrase)
+CommandBranch ExecuteRecognisedPhrase(Configuration& configuration, Session& session, ConfigLoader& loader,
+                                      CommandHost& host, const std::wstring& phrase)
 {
     if (phrase.size() > kMaxPhraseLength) {
         host.ShowResponse(FillPlaceholder(kPhraseTooLongReply, std::to_wstring(kMaxPhraseLength)));
         return CommandBranch::TooLong;
     }
-    return ExecuteCommand(settings, host, phrase);
+    return ExecuteCommand(configuration, session, loader, host, phrase);
 }
 
 } // namespace malvory

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "config/FileSource.h"
-
 #include <string>
 #include <string_view>
 
 namespace malvory {
 
-struct SettingsStore;
+struct Configuration;
+struct Session;
 class AliasTable;
 class CommandHost;
+class ConfigLoader;
 
 // Whether the folded word equals one of the folded "|"-separated words of the list (empty words count).
 bool ListContains(std::wstring_view list, std::wstring_view word);
@@ -21,13 +21,15 @@ bool LookupTarget(const AliasTable& table, const std::wstring& phrase, std::wstr
 enum class CommandBranch { Ignored, CommandPrompt, Calendar, Reload, Launch, Stop, Search, Learn, Unknown, TooLong };
 
 // Normalises one line, carries out what it asks through the host and shows its reply there (a reload first
-// shows that it reads the settings); blank lines are ignored.
-CommandBranch ExecuteCommand(SettingsStore& settings, CommandHost& host, std::wstring line,
-                             const FileSource& files = DiskFiles());
+// shows that it reads the settings); blank lines are ignored. The reload phrase reloads the configuration
+// through the loader; the line is kept in the session.
+CommandBranch ExecuteCommand(Configuration& configuration, Session& session, ConfigLoader& loader, CommandHost& host,
+                             std::wstring line);
 
 // A recognised phrase runs as a typed line when the prompt could hold it (kMaxPhraseLength); a longer one is
 // not run at all, since a cut command could do something else than was said, and the reply says so.
-CommandBranch ExecuteRecognisedPhrase(SettingsStore& settings, CommandHost& host, const std::wstring& phrase);
+CommandBranch ExecuteRecognisedPhrase(Configuration& configuration, Session& session, ConfigLoader& loader,
+                                      CommandHost& host, const std::wstring& phrase);
 
 inline constexpr std::wstring_view kCommandPromptWord = L"cmd";
 inline constexpr std::wstring_view kCommandPromptReply = L"Запускаю командную строку ...";

@@ -2,7 +2,7 @@
 
 #include "common/Shell.h"
 #include "common/Text.h"
-#include "config/SettingsStore.h"
+#include "config/AliasTable.h"
 
 namespace malvory {
 
@@ -125,12 +125,12 @@ std::wstring LaunchTarget(Shell& shell, const std::wstring& target, const std::w
     return ReplacePronouns(FillPlaceholder(reply, argument));
 }
 
-std::wstring OpenSearch(Shell& shell, const SettingsStore& settings, const std::wstring& argument)
+std::wstring OpenSearch(Shell& shell, const AliasTable& searchTargets, const std::wstring& argument)
 {
-    std::wstring templateText = settings.searchTargets.Lookup(L"main_search").value_or(std::wstring());
+    std::wstring templateText = searchTargets.Lookup(L"main_search").value_or(std::wstring());
     std::wstring words = argument;
     const std::wstring_view firstWord = std::wstring_view(argument).substr(0, argument.find(L' '));
-    settings.searchTargets.VisitAll([&](std::wstring_view key, std::wstring_view target) {
+    searchTargets.VisitAll([&](std::wstring_view key, std::wstring_view target) {
         bool chosen = key == firstWord ||
                       (argument.size() > key.size() && argument.starts_with(key) && argument[key.size()] == L' ');
         if (!chosen)

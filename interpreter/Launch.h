@@ -4,7 +4,7 @@
 
 namespace malvory {
 
-struct SettingsStore;
+class AliasTable;
 class Shell;
 
 enum class LaunchKind { Launch, Stop };
@@ -13,7 +13,8 @@ enum class LaunchKind { Launch, Stop };
 // reply: polite on success, else the shell's own wording of the failure.
 std::wstring LaunchTarget(Shell& shell, const std::wstring& target, const std::wstring& argument, LaunchKind kind);
 
-// Chooses a search template for the argument, opens it through the shell and returns the reply.
-std::wstring OpenSearch(Shell& shell, const SettingsStore& settings, const std::wstring& argument);
+// Chooses a search template for the argument from the search phrases, opens it through the shell and returns
+// the reply.
+std::wstring OpenSearch(Shell& shell, const AliasTable& searchTargets, const std::wstring& argument);
 
 } // namespace malvory

@@ -2,7 +2,7 @@
 
 #include "common/CommandHost.h"
 #include "common/Text.h"
-#include "config/SettingsStore.h"
+#include "config/RecognitionSettings.h"
 #include "platform/ChildProcess.h"
 #include "platform/PrivateFile.h"
 #include "speech/JsonAnswer.h"
@@ -73,7 +73,7 @@ std::string CurlConfiguration(const std::wstring& host, const std::wstring& requ
     return "globoff\nurl = " + QuoteForCurlConfig(EncodeUtf8(address)) + "\n";
 }
 
-SpeechRecognizer::SpeechRecognizer(SettingsStore& settings, ChildProcessRunner& runner, CommandHost& host,
+SpeechRecognizer::SpeechRecognizer(const RecognitionSettings& settings, ChildProcessRunner& runner, CommandHost& host,
                                    CommandSink execute, std::chrono::milliseconds answerWait)
     : m_settings(settings), m_runner(runner), m_host(host), m_execute(std::move(execute)), m_answerWait(answerWait)
 {

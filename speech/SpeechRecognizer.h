@@ -11,7 +11,7 @@
 
 namespace malvory {
 
-struct SettingsStore;
+struct RecognitionSettings;
 class ChildProcessRunner;
 class CommandHost;
 
@@ -53,8 +53,8 @@ public:
 
     // Messages go to the host's response line; `execute` receives the recognised phrase; `answerWait` bounds
     // the whole run of curl.
-    SpeechRecognizer(SettingsStore& settings, ChildProcessRunner& runner, CommandHost& host, CommandSink execute,
-                     std::chrono::milliseconds answerWait = std::chrono::seconds(15));
+    SpeechRecognizer(const RecognitionSettings& settings, ChildProcessRunner& runner, CommandHost& host,
+                     CommandSink execute, std::chrono::milliseconds answerWait = std::chrono::seconds(15));
 
     // Shows one message or runs the phrase, then deletes "speech.wav" and the protocol's other working files
     // from the current directory, whatever the outcome. A phrase runs only from a 2xx answer.
@@ -66,7 +66,7 @@ private:
     // Runs curl; nothing after showing why its answer cannot be used.
     std::optional<HttpAnswer> RunCurl(const std::vector<std::string>& arguments, const std::string& configuration);
 
-    SettingsStore& m_settings;
+    const RecognitionSettings& m_settings;
     ChildProcessRunner& m_runner;
     CommandHost& m_host;
     CommandSink m_execute;

@@ -3,11 +3,13 @@
 #include "app/Startup.h"
 #include "common/CommandHost.h"
 #include "common/Text.h"
+#include "config/ConfigPaths.h"
+#include "config/Configuration.h"
 #include "config/LearnBase.h"
-#include "config/Reload.h"
 #include "config/Settings.h"
-#include "config/SettingsStore.h"
 #include "interpreter/Dispatch.h"
+#include "interpreter/Reload.h"
+#include "interpreter/Session.h"
 #include "platform/PlatformShell.h"
 #include "platform/Process.h"
 
@@ -44,10 +46,13 @@ private:
 int RunConsole()
 {
     UseByteStreams();
-    SettingsStore& settings = TheSettings();
-    PrepareSettings(settings);
+    Configuration configuration;
+    ConfigPaths paths;
+    ConfigLoader loader(configuration, paths);
+    Session session;
+    PrepareSettings(paths);
     ConsoleHost host;
-    if (!LoadConfiguration(settings))
+    if (!loader.Load())
         PrintLine(stderr, std::wstring(kSettingsNotFoundText));
     ReturnFreedMemory();
 
@@ -56,7 +61,7 @@ int RunConsole()
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         // Bytes that are not UTF-8 become U+FFFD instead of cutting the line.
-        ExecuteCommand(settings, host, DecodeUtf8Lenient(line));
+        ExecuteCommand(configuration, session, loader, host, DecodeUtf8Lenient(line));
     }
     WaitForLearnedCommands();
     return 0;

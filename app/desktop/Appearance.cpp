@@ -1,7 +1,7 @@
 #include "app/desktop/Appearance.h"
 
 #include "app/desktop/ControlIds.h"
-#include "config/SettingsStore.h"
+#include "config/SkinColours.h"
 
 namespace malvory {
 
@@ -28,38 +28,38 @@ bool IsFlatButton(int id)
 
 } // namespace
 
-ControlColours ColoursOf(ControlState state, const SettingsStore& settings)
+ControlColours ColoursOf(ControlState state, const SkinColours& skin)
 {
     // Each state has border, fill and text slots in a row, in the order of the enumeration.
     const int first = static_cast<int>(SkinColour::ButtonBorderNormal) + 3 * static_cast<int>(state);
-    const Colour border = settings.colour(static_cast<SkinColour>(first));
-    const Colour fill = settings.colour(static_cast<SkinColour>(first + 1));
-    return {settings.colour(static_cast<SkinColour>(first + 2)), fill, fill, border};
+    const Colour border = skin.ColourOf(static_cast<SkinColour>(first));
+    const Colour fill = skin.ColourOf(static_cast<SkinColour>(first + 1));
+    return {skin.ColourOf(static_cast<SkinColour>(first + 2)), fill, fill, border};
 }
 
-ControlColours ViewControlColours(int id, ControlState state, const SettingsStore& settings)
+ControlColours ViewControlColours(int id, ControlState state, const SkinColours& skin)
 {
     if (IsFlatButton(id))
-        return ColoursOf(state, settings);
+        return ColoursOf(state, skin);
     switch (id) {
     case kIdResponseLine:
     case kIdPromptMarker:
     case kIdLearnText:
-        return {settings.colour(SkinColour::ResponseLineText), settings.colour(SkinColour::ResponseLineBg), {}, {}};
+        return {skin.ColourOf(SkinColour::ResponseLineText), skin.ColourOf(SkinColour::ResponseLineBg), {}, {}};
     case kIdPrompt:
     case kIdLearnPhrase:
     case kIdLearnAction:
-        return {settings.colour(SkinColour::CommandLineText), settings.colour(SkinColour::CommandLineBg), {}, {}};
+        return {skin.ColourOf(SkinColour::CommandLineText), skin.ColourOf(SkinColour::CommandLineBg), {}, {}};
     default:
-        return {settings.colour(SkinColour::ResponseLineText), {}, {}, {}};
+        return {skin.ColourOf(SkinColour::ResponseLineText), {}, {}, {}};
     }
 }
 
-ControlColours SplashControlColours(int id, ControlState state, const SettingsStore& settings)
+ControlColours SplashControlColours(int id, ControlState state, const SkinColours& skin)
 {
     if (IsFlatButton(id))
-        return ColoursOf(state, settings);
-    const Colour text = settings.colour(SkinColour::SplashText);
+        return ColoursOf(state, skin);
+    const Colour text = skin.ColourOf(SkinColour::SplashText);
     if (id == kIdProgressStrip)
         return {text, kProgressStripColour, kProgressStripColour, {}};
     return {text, {}, {}, {}};

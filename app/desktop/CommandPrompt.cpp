@@ -1,8 +1,8 @@
 #include "app/desktop/CommandPrompt.h"
 
-#include "config/SettingsStore.h"
 #include "interpreter/Completion.h"
 #include "interpreter/Dispatch.h"
+#include "interpreter/Session.h"
 
 namespace malvory {
 
@@ -15,7 +15,7 @@ void CommandPrompt::OnChar(wchar_t character)
     if (character == kCharEnter) {
         if (!text.empty()) {
             SetText(L"");
-            ExecuteCommand(m_settings, m_host, text);
+            ExecuteCommand(m_configuration, m_session, m_loader, m_host, text);
             window->UpdateNow();
         }
         window->SetFocus();
@@ -23,10 +23,10 @@ void CommandPrompt::OnChar(wchar_t character)
     }
     if (character == kCharTab) {
         const std::wstring* chosen = nullptr;
-        if (!m_settings.completion.empty() && !text.empty())
-            chosen = &m_settings.completion;
-        else if (!m_settings.lastCommand.empty() && text.empty())
-            chosen = &m_settings.lastCommand;
+        if (!m_session.completion.empty() && !text.empty())
+            chosen = &m_session.completion;
+        else if (!m_session.lastCommand.empty() && text.empty())
+            chosen = &m_session.lastCommand;
         if (chosen) {
             SetText(*chosen);
             window->UpdateNow();
@@ -36,7 +36,7 @@ void CommandPrompt::OnChar(wchar_t character)
         }
     }
     EditControl::OnChar(character);
-    SuggestCompletion(m_settings, m_host, Text());
+    SuggestCompletion(m_configuration, m_session, m_host, Text());
 }
 
 } // namespace malvory

@@ -4,19 +4,26 @@
 
 namespace malvory {
 
-struct SettingsStore;
+struct Configuration;
+struct Session;
 class CommandHost;
+class ConfigLoader;
 
 // The terminal's one-line command prompt: Enter runs the line, Tab completes or recalls, every other
 // character is typed and then reported to the completion step.
 class CommandPrompt final : public EditControl {
 public:
-    CommandPrompt(SettingsStore& settings, CommandHost& host) : m_settings(settings), m_host(host) {}
+    CommandPrompt(Configuration& configuration, Session& session, ConfigLoader& loader, CommandHost& host)
+        : m_configuration(configuration), m_session(session), m_loader(loader), m_host(host)
+    {
+    }
 
     void OnChar(wchar_t character) override;
 
 private:
-    SettingsStore& m_settings;
+    Configuration& m_configuration;
+    Session& m_session;
+    ConfigLoader& m_loader;
     CommandHost& m_host;
 };
 

@@ -1,17 +1,19 @@
 #include "app/desktop/DesktopApp.h"
 
+#include "app/AppConstants.h"
 #include "app/Startup.h"
 #include "app/desktop/Layout.h"
 #include "app/desktop/SplashWindow.h"
 #include "app/desktop/TerminalWindow.h"
-#include "config/SettingsStore.h"
+#include "config/Configuration.h"
 #include "platform/EventLoop.h"
 #include "platform/Screen.h"
 
 namespace malvory {
 
-DesktopApp::DesktopApp(SettingsStore& settings, CommandHost& host, VoiceHandler* voiceHandler)
-    : m_settings(settings), m_host(host), m_voiceHandler(voiceHandler)
+DesktopApp::DesktopApp(Configuration& configuration, Session& session, ConfigLoader& loader, CommandHost& host,
+                       VoiceHandler* voiceHandler)
+    : m_configuration(configuration), m_session(session), m_loader(loader), m_host(host), m_voiceHandler(voiceHandler)
 {
 }
 
@@ -23,18 +25,18 @@ DesktopApp::~DesktopApp()
 
 bool DesktopApp::Start()
 {
-    auto terminal = std::make_unique<TerminalWindow>(m_settings, m_host, m_voiceHandler);
-    const std::wstring title = ComposeTitle(m_settings, IsUserAdmin());
+    auto terminal = std::make_unique<TerminalWindow>(m_configuration, m_session, m_loader, m_host, m_voiceHandler);
+    const std::wstring title = ComposeTitle(IsUserAdmin());
     if (!terminal->Create(title, WindowStyle::PopUp, nullptr))
         return false;
     m_terminal = std::move(terminal);
 
     const Rect workArea = GetWorkArea(m_terminal->GetWindow());
-    const int width = m_settings.windowWidth;
-    const int height = m_settings.windowHeight;
+    const int width = kWindowWidth;
+    const int height = kWindowHeight;
     m_terminal->SetPlace(CentredPosition(workArea, width, height), width, height);
 
-    m_splash = std::make_unique<SplashWindow>(m_settings, [this] {
+    m_splash = std::make_unique<SplashWindow>(m_configuration.skin, m_loader, [this] {
         ShowTerminal();
         // The splash goes at the next turn of the loop, after the code running inside it has returned.
         EventLoop::Post([this] { m_splash.reset(); });
@@ -44,8 +46,8 @@ bool DesktopApp::Start()
         ShowTerminal();
         return true;
     }
-    const int splashWidth = m_settings.splashWidth;
-    const int splashHeight = m_settings.splashHeight;
+    const int splashWidth = kSplashWidth;
+    const int splashHeight = kSplashHeight;
     const Point splashAt = CentredPosition(workArea, splashWidth, splashHeight);
     m_splash->Place(Rect::FromSize(splashAt.x, splashAt.y, splashWidth, splashHeight));
     m_splash->BuildContents();
@@ -65,7 +67,7 @@ void DesktopApp::ShowTerminal()
     TerminalWindow& terminal = *m_terminal;
     const Rect workArea = GetWorkArea(terminal.GetWindow());
     const Point at =
-        PlaceTerminal(m_settings.showPosition, workArea, terminal.Width(), terminal.Height(), terminal.Position());
+        PlaceTerminal(m_configuration.showPosition, workArea, terminal.Width(), terminal.Height(), terminal.Position());
     terminal.SetPlace(at, terminal.Width(), terminal.Height());
     terminal.CreateControls();
     terminal.Show();

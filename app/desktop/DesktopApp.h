@@ -5,7 +5,9 @@
 
 namespace malvory {
 
-struct SettingsStore;
+struct Configuration;
+struct Session;
+class ConfigLoader;
 class CommandHost;
 class VoiceHandler;
 class TerminalWindow;
@@ -16,7 +18,9 @@ class SplashWindow;
 // outlive the app.
 class DesktopApp {
 public:
-    DesktopApp(SettingsStore& settings, CommandHost& host, VoiceHandler* voiceHandler);
+    // The loader fills the configuration; the session keeps the prompt's state. All outlive the app.
+    DesktopApp(Configuration& configuration, Session& session, ConfigLoader& loader, CommandHost& host,
+               VoiceHandler* voiceHandler);
     ~DesktopApp();
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
@@ -34,7 +38,9 @@ private:
     // Places the terminal by OPT_APP_SHOWPOS, gives it its controls and shows it.
     void ShowTerminal();
 
-    SettingsStore& m_settings;
+    Configuration& m_configuration;
+    Session& m_session;
+    ConfigLoader& m_loader;
     CommandHost& m_host;
     VoiceHandler* m_voiceHandler;
     std::unique_ptr<TerminalWindow> m_terminal;

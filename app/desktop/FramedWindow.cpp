@@ -2,7 +2,7 @@
 
 #include "app/desktop/Appearance.h"
 #include "app/desktop/Images.h"
-#include "config/SettingsStore.h"
+#include "config/SkinColours.h"
 #include "platform/Debug.h"
 #include "platform/Font.h"
 #include "platform/Hotkey.h"
@@ -30,10 +30,7 @@ WindowFonts WindowFonts::Create()
     return {Font::Create({L"Tahoma", 16, 400}), Font::Create({L"Tahoma", 16, 900}), Font::Create({L"Tahoma", 18, 600})};
 }
 
-FramedWindow::FramedWindow(const SettingsStore& settings, const char* instance)
-    : m_settings(settings), m_instance(instance)
-{
-}
+FramedWindow::FramedWindow(const SkinColours& skin, const char* instance) : m_skin(skin), m_instance(instance) {}
 
 FramedWindow::~FramedWindow()
 {
@@ -126,8 +123,8 @@ void FramedWindow::OnEraseBackground(Painter& painter)
         return;
     const Rect rect = m_window->GetRect();
     const Rect client{0, 0, rect.Width(), rect.Height()};
-    painter.FillRect(client, m_settings.colour(SkinColour::AppBg));
-    DrawFrame(painter, client, m_settings.colour(SkinColour::AppBorder));
+    painter.FillRect(client, m_skin.ColourOf(SkinColour::AppBg));
+    DrawFrame(painter, client, m_skin.ColourOf(SkinColour::AppBorder));
 }
 
 void FramedWindow::OnMouseDown(const MouseEvent& event)
@@ -165,7 +162,7 @@ void FramedWindow::OnHotKey(unsigned id)
 
 ControlColours FramedWindow::ColoursFor(int id, ControlState state)
 {
-    return ViewControlColours(id, state, m_settings);
+    return ViewControlColours(id, state, m_skin);
 }
 
 } // namespace malvory

@@ -9,7 +9,7 @@
 
 namespace malvory {
 
-struct SettingsStore;
+struct SkinColours;
 class Font;
 
 // The three fonts of the terminal and the learning window: F1, F2 and F3.
@@ -29,7 +29,7 @@ void LogIfNotCreated(const Outcome& created, int id);
 class FramedWindow : public WindowEvents, public ControlHost {
 public:
     // instance: the window's instance name ("terminal", "learn", "settings").
-    FramedWindow(const SettingsStore& settings, const char* instance);
+    FramedWindow(const SkinColours& skin, const char* instance);
     ~FramedWindow() override;
     FramedWindow(const FramedWindow&) = delete;
     FramedWindow& operator=(const FramedWindow&) = delete;
@@ -72,10 +72,10 @@ protected:
     FlatButton::DragHandler DragsWindow();
     // Callbacks that may arrive after the window is gone check this first.
     std::weak_ptr<bool> Alive() const { return m_alive; }
-    const SettingsStore& Settings() const { return m_settings; }
+    const SkinColours& Skin() const { return m_skin; }
 
 private:
-    const SettingsStore& m_settings;
+    const SkinColours& m_skin;
     const char* m_instance;
     std::unique_ptr<Window> m_window;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -54,9 +54,10 @@ std::wstring_view LearnOutcomeText(LearnOutcome outcome)
     return kNotWrittenReply;
 }
 
-LearningWindow::LearningWindow(const SettingsStore& settings, RememberHandler onRemember,
+LearningWindow::LearningWindow(const SkinColours& skin, const Vocabulary& vocabulary, RememberHandler onRemember,
                                std::function<void(FramedWindow&)> onClosed)
-    : FramedWindow(settings, "learn"), m_onRemember(std::move(onRemember)), m_onClosed(std::move(onClosed))
+    : FramedWindow(skin, "learn"), m_vocabulary(vocabulary), m_onRemember(std::move(onRemember)),
+      m_onClosed(std::move(onClosed))
 {
 }
 
@@ -129,7 +130,7 @@ void LearningWindow::RememberCommand()
         return;
     // What would read back as something else is refused here, with the window open to correct it.
     LearnOutcome check = CheckLearnedCommand(phrase, action);
-    if (check == LearnOutcome::Stored && DefinesPhrase(Settings(), phrase))
+    if (check == LearnOutcome::Stored && DefinesPhrase(m_vocabulary, phrase))
         check = LearnOutcome::PhraseDefined;
     if (check != LearnOutcome::Stored) {
         m_question.SetText(std::wstring(LearnOutcomeText(check)));

@@ -12,6 +12,7 @@
 namespace malvory {
 
 enum class LearnOutcome;
+struct Vocabulary;
 
 // What the user is told of a learned command: the reply once it is stored, or why it was not.
 std::wstring_view LearnOutcomeText(LearnOutcome outcome);
@@ -25,7 +26,8 @@ public:
 
     // onRemember stores the pair; onClosed runs when the window has closed, and the owner deletes it at the
     // loop's next turn.
-    LearningWindow(const SettingsStore& settings, RememberHandler onRemember,
+    // `vocabulary` tells which phrases are taken.
+    LearningWindow(const SkinColours& skin, const Vocabulary& vocabulary, RememberHandler onRemember,
                    std::function<void(FramedWindow&)> onClosed);
 
     // Makes the controls, the phrase field holding the phrase.
@@ -42,6 +44,7 @@ private:
     void RememberCommand();
     void BrowseForTarget();
 
+    const Vocabulary& m_vocabulary;
     RememberHandler m_onRemember;
     std::function<void(FramedWindow&)> m_onClosed;
     WindowFonts m_fonts;

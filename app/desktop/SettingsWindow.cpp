@@ -2,8 +2,8 @@
 
 namespace malvory {
 
-SettingsWindow::SettingsWindow(const SettingsStore& settings, std::function<void(FramedWindow&)> onClosed)
-    : FramedWindow(settings, "settings"), m_onClosed(std::move(onClosed))
+SettingsWindow::SettingsWindow(const SkinColours& skin, std::function<void(FramedWindow&)> onClosed)
+    : FramedWindow(skin, "settings"), m_onClosed(std::move(onClosed))
 {
 }
 

@@ -11,7 +11,7 @@ namespace malvory {
 class SettingsWindow final : public FramedWindow {
 public:
     // onClosed runs when the window has closed; the owner deletes it at the loop's next turn.
-    SettingsWindow(const SettingsStore& settings, std::function<void(FramedWindow&)> onClosed);
+    SettingsWindow(const SkinColours& skin, std::function<void(FramedWindow&)> onClosed);
 
     void OnCommand(int) override {}
 

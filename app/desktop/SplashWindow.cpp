@@ -1,13 +1,15 @@
 #include "app/desktop/SplashWindow.h"
 
+#include "app/AppConstants.h"
+#include "app/Version.h"
 #include "app/desktop/Appearance.h"
 #include "app/desktop/ControlIds.h"
 #include "app/desktop/FramedWindow.h"
 #include "app/desktop/Layout.h"
 #include "app/desktop/SplashPicture.h"
-#include "config/Reload.h"
 #include "config/Settings.h"
-#include "config/SettingsStore.h"
+#include "config/SkinColours.h"
+#include "interpreter/Reload.h"
 #include "platform/Debug.h"
 #include "platform/Font.h"
 #include "platform/Image.h"
@@ -44,8 +46,8 @@ std::int64_t Now()
 
 } // namespace
 
-SplashWindow::SplashWindow(SettingsStore& settings, std::function<void()> onFinished)
-    : m_settings(settings), m_onFinished(std::move(onFinished))
+SplashWindow::SplashWindow(const SkinColours& skin, ConfigLoader& loader, std::function<void()> onFinished)
+    : m_skin(skin), m_loader(loader), m_onFinished(std::move(onFinished))
 {
 }
 
@@ -94,7 +96,7 @@ void SplashWindow::BuildContents()
     m_messageFont = Font::Create({L"Tahoma", 20, 400});
     m_closeFont = Font::Create({L"Tahoma", 18, 900});
     m_versionFont = Font::Create({L"Tahoma", 16, 400});
-    const SplashPlaces places = SplashLayout(m_settings.splashWidth, m_settings.splashHeight);
+    const SplashPlaces places = SplashLayout(kSplashWidth, kSplashHeight);
     Window& parent = *m_window;
     // The close button exists for command 205 but is never shown, so it cannot be clicked.
     LogIfNotCreated(m_closeButton.Create(parent, *this, kIdSplashClose, L"X", places.close, false), kIdSplashClose);
@@ -104,7 +106,7 @@ void SplashWindow::BuildContents()
                                      kTextSingleLine | kTextVCentre),
                     kIdSplashMessage);
     m_message.SetFont(m_messageFont);
-    LogIfNotCreated(m_version.Create(parent, *this, kIdSplashVersion, m_settings.versionString, places.version,
+    LogIfNotCreated(m_version.Create(parent, *this, kIdSplashVersion, std::wstring(kVersionString), places.version,
                                      kTextSingleLine | kTextVCentre),
                     kIdSplashVersion);
     m_version.SetFont(m_versionFont);
@@ -123,7 +125,7 @@ void SplashWindow::RunLoadingSequence()
 {
     // The configuration files were located when the settings were prepared.
     SetMessage(kReadingSettingsText);
-    const bool loaded = LoadConfiguration(m_settings);
+    const bool loaded = m_loader.Load();
     // The load's file text and lines are gone; their pages need not stay with the process.
     ReturnFreedMemory();
     const auto handOver = [this] { FinishLoading(); };
@@ -168,14 +170,13 @@ void SplashWindow::FinishLoading()
 
 void SplashWindow::OnEraseBackground(Painter& painter)
 {
-    if (m_settings.splashImage) {
+    if (kSplashImage) {
         // Made at the first paint and gone with the splash: the picture costs memory only while it is shown.
         if (m_picture.pixels.empty())
             m_picture = LoadSplashPicture();
         painter.DrawImage(m_picture.View(), {0, 0});
     } else
-        painter.FillRect({0, 0, m_settings.splashWidth, m_settings.splashHeight},
-                         m_settings.colour(SkinColour::SplashBg));
+        painter.FillRect({0, 0, kSplashWidth, kSplashHeight}, m_skin.ColourOf(SkinColour::SplashBg));
 }
 
 void SplashWindow::OnCommand(int id)
@@ -191,7 +192,7 @@ void SplashWindow::OnCommand(int id)
 
 ControlColours SplashWindow::ColoursFor(int id, ControlState state)
 {
-    return SplashControlColours(id, state, m_settings);
+    return SplashControlColours(id, state, m_skin);
 }
 
 } // namespace malvory

@@ -13,7 +13,8 @@
 
 namespace malvory {
 
-struct SettingsStore;
+struct SkinColours;
+class ConfigLoader;
 class Font;
 
 // The window shown while the configuration loads: picture, version, message line and progress strip.
@@ -21,7 +22,8 @@ class SplashWindow final : public WindowEvents, public ControlHost {
 public:
     // onFinished hands over to the terminal once loading is over; the splash hides right after, and its owner
     // deletes it at the loop's next turn.
-    SplashWindow(SettingsStore& settings, std::function<void()> onFinished);
+    // The loader reads the configuration whose skin is given.
+    SplashWindow(const SkinColours& skin, ConfigLoader& loader, std::function<void()> onFinished);
     ~SplashWindow() override;
     SplashWindow(const SplashWindow&) = delete;
     SplashWindow& operator=(const SplashWindow&) = delete;
@@ -47,7 +49,8 @@ private:
     void SetMessage(std::wstring_view text);
     void MoveProgressStrip();
 
-    SettingsStore& m_settings;
+    const SkinColours& m_skin;
+    ConfigLoader& m_loader;
     std::function<void()> m_onFinished;
     std::unique_ptr<Window> m_window;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

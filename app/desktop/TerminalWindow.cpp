@@ -4,8 +4,10 @@
 #include "app/desktop/Layout.h"
 #include "app/desktop/LearningWindow.h"
 #include "app/desktop/SettingsWindow.h"
+#include "config/Configuration.h"
 #include "config/LearnBase.h"
-#include "config/SettingsStore.h"
+#include "config/Settings.h"
+#include "interpreter/Session.h"
 #include "platform/Debug.h"
 #include "platform/EventLoop.h"
 #include "platform/Screen.h"
@@ -21,9 +23,10 @@ constexpr std::wstring_view kAuxiliaryTitle = L"Анализ команды";
 
 } // namespace
 
-TerminalWindow::TerminalWindow(SettingsStore& settings, CommandHost& host, VoiceHandler* voiceHandler)
-    : FramedWindow(settings, "terminal"), m_settings(settings), m_host(host), m_voiceHandler(voiceHandler),
-      m_prompt(settings, host)
+TerminalWindow::TerminalWindow(Configuration& configuration, Session& session, ConfigLoader& loader, CommandHost& host,
+                               VoiceHandler* voiceHandler)
+    : FramedWindow(configuration.skin, "terminal"), m_configuration(configuration), m_session(session),
+      m_loader(loader), m_host(host), m_voiceHandler(voiceHandler), m_prompt(configuration, session, loader, host)
 {
 }
 
@@ -114,7 +117,8 @@ void TerminalWindow::Forget(const FramedWindow* window)
 
 void TerminalWindow::OpenSettingsWindow()
 {
-    auto window = std::make_unique<SettingsWindow>(m_settings, [this](FramedWindow& closed) { Forget(&closed); });
+    auto window =
+        std::make_unique<SettingsWindow>(m_configuration.skin, [this](FramedWindow& closed) { Forget(&closed); });
     if (!window->Create(std::wstring(kAuxiliaryTitle), WindowStyle::Captioned, this))
         return;
     PlaceAuxiliary(*window);
@@ -131,7 +135,8 @@ void TerminalWindow::OfferToLearn(const std::wstring& phrase)
         return;
     }
     auto window = std::make_unique<LearningWindow>(
-        m_settings, [this](const std::wstring& learned, const std::wstring& action) { Learn(learned, action); },
+        m_configuration.skin, m_configuration.vocabulary,
+        [this](const std::wstring& learned, const std::wstring& action) { Learn(learned, action); },
         [this](FramedWindow& closed) { Forget(&closed); });
     if (!window->Create(std::wstring(kAuxiliaryTitle), WindowStyle::PopUp, this))
         return;
@@ -145,15 +150,16 @@ void TerminalWindow::OfferToLearn(const std::wstring& phrase)
 void TerminalWindow::Learn(const std::wstring& phrase, const std::wstring& action)
 {
     // The writer answers on its own thread; the reply waits for it, so that success is never claimed early.
-    AppendLearnedCommand(m_settings, phrase, action, [this, alive = Alive()](LearnOutcome outcome) {
-        EventLoop::Post([this, alive, outcome] {
-            auto still = alive.lock();
-            if (still && *still)
-                ShowResponse(std::wstring(LearnOutcomeText(outcome)));
-        });
-    });
+    AppendLearnedCommand(m_configuration, m_loader.Paths(), phrase, action,
+                         [this, alive = Alive()](LearnOutcome outcome) {
+                             EventLoop::Post([this, alive, outcome] {
+                                 auto still = alive.lock();
+                                 if (still && *still)
+                                     ShowResponse(std::wstring(LearnOutcomeText(outcome)));
+                             });
+                         });
     // Enter replays the command that was not known, now through the learned phrase.
-    m_prompt.SetText(m_settings.lastCommand);
+    m_prompt.SetText(m_session.lastCommand);
     if (Window* prompt = m_prompt.GetWindow()) {
         prompt->UpdateNow();
         m_prompt.MoveCaretToEnd();
@@ -175,7 +181,7 @@ void TerminalWindow::ToggleRecording()
     m_record.Toggle();
     OnRecord();
     if (Window* window = GetWindow()) {
-        if (m_settings.recordStayOnTop)
+        if (m_configuration.recordStayOnTop)
             window->Activate();
         window->UpdateNow();
     }

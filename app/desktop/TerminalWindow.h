@@ -12,7 +12,9 @@
 
 namespace malvory {
 
-struct SettingsStore;
+struct Configuration;
+struct Session;
+class ConfigLoader;
 class CommandHost;
 class LearningWindow;
 class SettingsWindow;
@@ -22,8 +24,10 @@ class SettingsWindow;
 // program.
 class TerminalWindow final : public FramedWindow, public RecordButtonState {
 public:
-    // The host runs the prompt's commands; it and the voice handler (if any) outlive the window.
-    TerminalWindow(SettingsStore& settings, CommandHost& host, VoiceHandler* voiceHandler);
+    // The host runs the prompt's commands; it, the voice handler (if any), the configuration, the session and
+    // the loader outlive the window.
+    TerminalWindow(Configuration& configuration, Session& session, ConfigLoader& loader, CommandHost& host,
+                   VoiceHandler* voiceHandler);
     ~TerminalWindow() override;
 
     // Fonts F1-F3 and the controls; gives the prompt the keyboard focus. Before the window is shown.
@@ -60,7 +64,9 @@ private:
     // Lets go of a closed auxiliary window.
     void Forget(const FramedWindow* window);
 
-    SettingsStore& m_settings;
+    Configuration& m_configuration;
+    Session& m_session;
+    ConfigLoader& m_loader;
     CommandHost& m_host;
     VoiceHandler* m_voiceHandler;
     WindowFonts m_fonts;

@@ -1,7 +1,6 @@
 #include "app/desktop/VoiceInput.h"
 
 #include "common/CommandHost.h"
-#include "config/SettingsStore.h"
 #include "interpreter/Dispatch.h"
 #include "platform/AudioCapture.h"
 #include "platform/ChildProcess.h"
@@ -14,11 +13,12 @@
 namespace malvory {
 
 struct VoiceInput::Parts {
-    Parts(SettingsStore& settings, CommandHost& host)
-        : recognizer(settings, *runner, host,
-                     [&settings, &host](const std::wstring& phrase) {
+    Parts(const RecognitionSettings& recognition, Configuration& configuration, Session& session, ConfigLoader& loader,
+          CommandHost& host)
+        : recognizer(recognition, *runner, host,
+                     [&configuration, &session, &loader, &host](const std::wstring& phrase) {
                          host.ClearPrompt();
-                         ExecuteRecognisedPhrase(settings, host, phrase);
+                         ExecuteRecognisedPhrase(configuration, session, loader, host, phrase);
                          host.FocusPrompt();
                      }),
           flow(capture, recognizer, host)
@@ -32,7 +32,11 @@ struct VoiceInput::Parts {
     VoiceFlow flow;
 };
 
-VoiceInput::VoiceInput(SettingsStore& settings, CommandHost& host) : m_parts(std::make_unique<Parts>(settings, host)) {}
+VoiceInput::VoiceInput(const RecognitionSettings& recognition, Configuration& configuration, Session& session,
+                       ConfigLoader& loader, CommandHost& host)
+    : m_parts(std::make_unique<Parts>(recognition, configuration, session, loader, host))
+{
+}
 
 VoiceInput::~VoiceInput() = default;
 

@@ -4,7 +4,10 @@
 
 namespace malvory {
 
-struct SettingsStore;
+struct Configuration;
+struct RecognitionSettings;
+struct Session;
+class ConfigLoader;
 class CommandHost;
 class VoiceHandler;
 
@@ -12,7 +15,8 @@ class VoiceHandler;
 // recognised phrases go through the host. Lives as long as the terminal that calls its handler.
 class VoiceInput {
 public:
-    VoiceInput(SettingsStore& settings, CommandHost& host);
+    VoiceInput(const RecognitionSettings& recognition, Configuration& configuration, Session& session,
+               ConfigLoader& loader, CommandHost& host);
     ~VoiceInput();
     VoiceInput(const VoiceInput&) = delete;
     VoiceInput& operator=(const VoiceInput&) = delete;

@@ -6,8 +6,11 @@
 
 #include "common/CommandHost.h"
 #include "common/Shell.h"
-#include "config/SettingsStore.h"
+#include "config/ConfigPaths.h"
+#include "config/Configuration.h"
+#include "config/Settings.h"
 #include "interpreter/Dispatch.h"
+#include "interpreter/Session.h"
 #include "platform/AudioCapture.h"
 #include "platform/ChildProcess.h"
 #include "speech/RecognitionAnswer.h"
@@ -92,15 +95,19 @@ void StopToReply(benchmark::State& state)
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
 
-    SettingsStore settings;
-    settings.recognitionHost = world->Host();
-    settings.recognitionKey = std::wstring(kKey.begin(), kKey.end());
+    Configuration settings;
+    ConfigPaths paths;
+    ConfigLoader loader(settings, paths);
+    Session session;
+    settings.recognition.recognitionHost = world->Host();
+    settings.recognition.recognitionKey = std::wstring(kKey.begin(), kKey.end());
     std::unique_ptr<AudioCapture> device = CreateAudioCapture();
     TimedRunner curl;
     SpeechCapture capture(*device);
     TimedHost host;
-    SpeechRecognizer recognizer(settings, curl, host,
-                                [&](const std::wstring& phrase) { ExecuteCommand(settings, host, phrase); });
+    SpeechRecognizer recognizer(settings.recognition, curl, host, [&](const std::wstring& phrase) {
+        ExecuteCommand(settings, session, loader, host, phrase);
+    });
     VoiceFlow flow(capture, recognizer, host);
     Button button;
     const Clock::time_point& replied = host.replied;

@@ -1,6 +1,6 @@
 #include "app/desktop/Appearance.h"
 #include "app/desktop/ControlIds.h"
-#include "config/SettingsStore.h"
+#include "config/SkinColours.h"
 
 #include <gtest/gtest.h>
 
@@ -26,22 +26,22 @@ TEST(ColoursOf, EachStateReadsItsOwnKeys)
         {ControlState::CheckedDown, SkinColour::CheckedBorderDown, SkinColour::CheckedFillDown,
          SkinColour::CheckedTextDown},
     };
-    SettingsStore settings;
+    SkinColours settings;
     // Distinct colours everywhere, so a slot read from the wrong state is seen.
     for (size_t i = 0; i < kSkinColourCount; ++i)
         settings.colours[i] = Colour{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 3), 7};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "state " << static_cast<int>(c.state));
         const ControlColours colours = ColoursOf(c.state, settings);
-        EXPECT_EQ(colours.border, settings.colour(c.border));
-        EXPECT_EQ(colours.fill, settings.colour(c.fill));
-        EXPECT_EQ(colours.text, settings.colour(c.text));
+        EXPECT_EQ(colours.border, settings.ColourOf(c.border));
+        EXPECT_EQ(colours.fill, settings.ColourOf(c.fill));
+        EXPECT_EQ(colours.text, settings.ColourOf(c.text));
     }
 }
 
 TEST(ViewControlColours, ByIdentifier)
 {
-    SettingsStore settings;
+    SkinColours settings;
     settings.colours[static_cast<size_t>(SkinColour::ResponseLineText)] = {1, 2, 3};
     settings.colours[static_cast<size_t>(SkinColour::ResponseLineBg)] = {4, 5, 6};
     settings.colours[static_cast<size_t>(SkinColour::CommandLineText)] = {7, 8, 9};
@@ -64,7 +64,7 @@ TEST(ViewControlColours, ByIdentifier)
 
 TEST(ViewControlColours, FlatButtonsTakeTheColoursOfTheirState)
 {
-    SettingsStore settings;
+    SkinColours settings;
     for (size_t i = 0; i < kSkinColourCount; ++i)
         settings.colours[i] = Colour{static_cast<std::uint8_t>(i), 5, 5};
     for (int id : {kIdSettingsButton, kIdCloseButton, kIdMinimiseButton, kIdTitleButton, kIdRecordButton, kIdLearnClose,
@@ -83,7 +83,7 @@ TEST(ViewControlColours, FlatButtonsTakeTheColoursOfTheirState)
 
 TEST(SplashControlColours, TextsAreTransparentAndTheStripIsAFixedColour)
 {
-    SettingsStore settings;
+    SkinColours settings;
     settings.colours[static_cast<size_t>(SkinColour::SplashText)] = {9, 9, 9};
     for (int id : {kIdSplashMessage, kIdSplashVersion}) {
         SCOPED_TRACE(id);

@@ -3,6 +3,10 @@
 #include "app/desktop/CommandPrompt.h"
 
 #include "app/ViewTestSupport.h"
+#include "config/ConfigPaths.h"
+#include "config/Configuration.h"
+#include "config/Settings.h"
+#include "interpreter/Session.h"
 #include "platform/Font.h"
 #include "support/RecordingHost.h"
 
@@ -22,8 +26,8 @@ protected:
     void SetUp() override
     {
         ResetNullBackend();
-        settings.runTargets.Insert(L"блокнот", L"notepad");
-        settings.runTargets.Insert(L"браузер", L"firefox");
+        settings.vocabulary.runTargets.Insert(L"блокнот", L"notepad");
+        settings.vocabulary.runTargets.Insert(L"браузер", L"firefox");
         WindowOptions options;
         options.rect = {0, 0, 450, 250};
         auto created = Window::Create(options, topEvents);
@@ -44,12 +48,15 @@ protected:
         return prompt.Text();
     }
 
-    SettingsStore settings;
+    Configuration settings;
+    ConfigPaths paths;
+    ConfigLoader loader{settings, paths};
+    Session session;
     WindowEvents topEvents;
     std::unique_ptr<Window> top;
     NoColours host;
     test::RecordingHost commands;
-    CommandPrompt prompt{settings, commands};
+    CommandPrompt prompt{settings, session, loader, commands};
 };
 
 TEST_F(CommandPromptTest, EnterRunsTheLineAndEmptiesThePrompt)
@@ -57,15 +64,15 @@ TEST_F(CommandPromptTest, EnterRunsTheLineAndEmptiesThePrompt)
     Top().Type(L"  Привет  ");
     Top().Type(std::wstring(1, kCharEnter));
     EXPECT_EQ(prompt.Text(), L"");
-    EXPECT_EQ(settings.lastCommand, L"привет") << "the interpreter got the line, trimmed and folded";
+    EXPECT_EQ(session.lastCommand, L"привет") << "the interpreter got the line, trimmed and folded";
     EXPECT_TRUE(prompt.GetWindow()->HasFocus());
 }
 
 TEST_F(CommandPromptTest, EnterOnAnEmptyPromptRunsNothing)
 {
-    settings.lastCommand = L"before";
+    session.lastCommand = L"before";
     Top().Type(std::wstring(1, kCharEnter));
-    EXPECT_EQ(settings.lastCommand, L"before");
+    EXPECT_EQ(session.lastCommand, L"before");
     EXPECT_EQ(prompt.Text(), L"");
 }
 
@@ -81,7 +88,7 @@ TEST_F(CommandPromptTest, TabInAnEmptyPromptRecallsTheLastCommandWithTheCaretAtT
 TEST_F(CommandPromptTest, TabCompletesTheFirstMatchingAlias)
 {
     Top().Type(L"открыть бл");
-    EXPECT_EQ(settings.completion, L"открыть блокнот") << "typing offers the matches";
+    EXPECT_EQ(session.completion, L"открыть блокнот") << "typing offers the matches";
     Top().Type(std::wstring(1, kCharTab));
     EXPECT_EQ(WithCaret(), L"открыть блокнот|");
 }
@@ -89,7 +96,7 @@ TEST_F(CommandPromptTest, TabCompletesTheFirstMatchingAlias)
 TEST_F(CommandPromptTest, TabWithNothingToCompleteIsTyped)
 {
     Top().Type(L"открыть xyz");
-    EXPECT_EQ(settings.completion, L"");
+    EXPECT_EQ(session.completion, L"");
     Top().Type(std::wstring(1, kCharTab));
     EXPECT_EQ(prompt.Text(), L"открыть xyz\t");
 }
@@ -103,11 +110,11 @@ TEST_F(CommandPromptTest, TabInAnEmptyPromptWithoutALastCommandIsTyped)
 TEST_F(CommandPromptTest, EditingKeepsTheSuggestionsCurrent)
 {
     Top().Type(L"открыть б");
-    EXPECT_EQ(settings.completion, L"открыть блокнот");
+    EXPECT_EQ(session.completion, L"открыть блокнот");
     Top().Type(L"р");
-    EXPECT_EQ(settings.completion, L"открыть браузер");
+    EXPECT_EQ(session.completion, L"открыть браузер");
     Top().Type(std::wstring(1, kCharBackspace));
-    EXPECT_EQ(settings.completion, L"открыть блокнот");
+    EXPECT_EQ(session.completion, L"открыть блокнот");
 }
 
 } // namespace

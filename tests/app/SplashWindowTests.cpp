@@ -2,11 +2,13 @@
 // the hand-over to the terminal, once.
 #include "app/desktop/SplashWindow.h"
 
+#include "app/AppConstants.h"
 #include "app/desktop/ControlIds.h"
 #include "app/desktop/Layout.h"
 #include "common/Text.h"
-#include "config/ConfigFiles.h"
-#include "config/SettingsStore.h"
+#include "config/ConfigPaths.h"
+#include "config/Configuration.h"
+#include "config/Settings.h"
 #include "platform/null/NullBackend.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +33,7 @@ protected:
                                               testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder / "conf");
-        LocateConfigFiles(settings, DecodeUtf8((folder / "malvory").string()));
+        LocateConfigFiles(paths, DecodeUtf8((folder / "malvory").string()));
     }
     void TearDown() override
     {
@@ -42,16 +44,18 @@ protected:
     void WriteConfiguration() { std::ofstream(folder / "conf" / "xConfig.xcfg") << "[run_блокнот] = gedit;\n"; }
     void Open()
     {
-        splash = std::make_unique<SplashWindow>(settings, [this] { ++handOvers; });
+        splash = std::make_unique<SplashWindow>(settings.skin, loader, [this] { ++handOvers; });
         ASSERT_TRUE(splash->Create(L"Malvory"));
-        splash->Place({0, 0, settings.splashWidth, settings.splashHeight});
+        splash->Place({0, 0, kSplashWidth, kSplashHeight});
         splash->BuildContents();
         splash->Show();
         splash->RunLoadingSequence();
     }
     static NullWindow& Control(int id) { return *NullWindow::Find(std::to_string(id), NullWindow::Find("splash")); }
 
-    SettingsStore settings;
+    Configuration settings;
+    ConfigPaths paths;
+    ConfigLoader loader{settings, paths};
     fs::path folder;
     std::unique_ptr<SplashWindow> splash;
     int handOvers = 0;
@@ -62,7 +66,7 @@ TEST_F(SplashWindowTest, ALoadedConfigurationShowsTheStripAndHandsOverAfterHalfA
     WriteConfiguration();
     Open();
     EXPECT_EQ(Control(kIdSplashMessage).Text(), L"Инициализация ...");
-    EXPECT_EQ(settings.runTargets.Lookup(L"блокнот"), L"gedit");
+    EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"блокнот"), L"gedit");
     const Rect strip = Control(kIdProgressStrip).GetRect();
     EXPECT_EQ(strip.left, 60);
     EXPECT_EQ(strip.Height(), 6) << "the strip shows as soon as the configuration is loaded";

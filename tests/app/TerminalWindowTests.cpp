@@ -2,12 +2,16 @@
 // hotkey, moving, and the learning window's flow from the phrase to the stored command.
 #include "app/desktop/TerminalWindow.h"
 
+#include "app/AppConstants.h"
 #include "app/ViewTestSupport.h"
 #include "app/desktop/ControlIds.h"
 #include "app/desktop/Layout.h"
 #include "common/Text.h"
-#include "config/ConfigFiles.h"
+#include "config/ConfigPaths.h"
+#include "config/Configuration.h"
 #include "config/LearnBase.h"
+#include "config/Settings.h"
+#include "interpreter/Session.h"
 #include "platform/Hotkey.h"
 #include "support/DebugCapture.h"
 #include "support/RecordingHost.h"
@@ -35,7 +39,7 @@ protected:
     {
         ResetNullBackend();
         NullScreen::SetWorkArea(kWorkArea);
-        UseDistinctColours(settings);
+        UseDistinctColours(settings.skin);
     }
     void TearDown() override
     {
@@ -50,9 +54,9 @@ protected:
     // As the application shows it: placed, given its controls, shown and painted.
     void OpenTerminal()
     {
-        terminal = std::make_unique<TerminalWindow>(settings, commands, nullptr);
+        terminal = std::make_unique<TerminalWindow>(settings, session, loader, commands, nullptr);
         ASSERT_TRUE(terminal->Create(kTitle, WindowStyle::PopUp, nullptr));
-        terminal->SetPlace(kTerminalAt, settings.windowWidth, settings.windowHeight);
+        terminal->SetPlace(kTerminalAt, kWindowWidth, kWindowHeight);
         terminal->CreateControls();
         terminal->Show();
         terminal->RedrawNow();
@@ -65,7 +69,7 @@ protected:
                                               testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder / "conf");
-        LocateConfigFiles(settings, DecodeUtf8((folder / "malvory").string()));
+        LocateConfigFiles(paths, DecodeUtf8((folder / "malvory").string()));
     }
     std::string LearnBase() const
     {
@@ -87,7 +91,10 @@ protected:
     }
     NullWindow& Terminal(int id) { return Control(TerminalNative(), id); }
 
-    SettingsStore settings;
+    Configuration settings;
+    ConfigPaths paths;
+    ConfigLoader loader{settings, paths};
+    Session session;
     test::RecordingHost commands;
     std::unique_ptr<TerminalWindow> terminal;
     fs::path folder;
@@ -112,7 +119,7 @@ TEST_F(TerminalWindowTest, TheTerminalHasItsControlsWhereTheLayoutPutsThem)
         {kIdResponseLine, {kIdResponseLine, L"", false}},
         {kIdPrompt, {kIdPrompt, L"", true}},
     };
-    const TerminalPlaces p = TerminalLayout(settings.windowWidth, settings.windowHeight);
+    const TerminalPlaces p = TerminalLayout(kWindowWidth, kWindowHeight);
     // In creation order, which is also their stacking order.
     const std::pair<int, Rect> places[] = {
         {kIdCloseButton, p.close},     {kIdMinimiseButton, p.minimise}, {kIdSettingsButton, p.settings},
@@ -131,8 +138,7 @@ TEST_F(TerminalWindowTest, TheTerminalHasItsControlsWhereTheLayoutPutsThem)
         EXPECT_EQ(control.Text(), c.text);
         EXPECT_EQ(control.TakesMouse(), c.takesMouse);
     }
-    EXPECT_EQ(TerminalNative().GetRect(),
-              Rect::FromSize(kTerminalAt.x, kTerminalAt.y, settings.windowWidth, settings.windowHeight));
+    EXPECT_EQ(TerminalNative().GetRect(), Rect::FromSize(kTerminalAt.x, kTerminalAt.y, kWindowWidth, kWindowHeight));
     EXPECT_EQ(TerminalNative().Instance(), "terminal");
     EXPECT_EQ(TerminalNative().Style(), WindowStyle::PopUp);
     EXPECT_TRUE(TerminalNative().HasIcon());
@@ -142,13 +148,13 @@ TEST_F(TerminalWindowTest, TheTerminalHasItsControlsWhereTheLayoutPutsThem)
 TEST_F(TerminalWindowTest, TheTerminalPaintsItsBackgroundAndFrame)
 {
     OpenTerminal();
-    const Rect client{0, 0, settings.windowWidth, settings.windowHeight};
+    const Rect client{0, 0, kWindowWidth, kWindowHeight};
     const auto& calls = TerminalNative().LastPaint();
     ASSERT_GE(calls.size(), 5u);
     EXPECT_EQ(calls[0].rect, client);
-    EXPECT_EQ(calls[0].colour, settings.colour(SkinColour::AppBg));
+    EXPECT_EQ(calls[0].colour, settings.skin.ColourOf(SkinColour::AppBg));
     for (size_t i = 1; i < 5; ++i)
-        EXPECT_EQ(calls[i].colour, settings.colour(SkinColour::AppBorder));
+        EXPECT_EQ(calls[i].colour, settings.skin.ColourOf(SkinColour::AppBorder));
 }
 
 TEST_F(TerminalWindowTest, ShowResponseReplacesTheLineAndRepaintsTheWholeTerminalAtOnce)
@@ -185,13 +191,13 @@ TEST_F(TerminalWindowTest, TheHotkeyTogglesTheRecordButtonAndBringsTheTerminalFo
 
     ASSERT_TRUE(NullHotKeys::Press(kControl, Key::KeypadMultiply));
     EXPECT_TRUE(terminal->IsRecordChecked());
-    EXPECT_EQ(ButtonLook(Terminal(kIdRecordButton)), ColoursOf(ControlState::CheckedNormal, settings));
+    EXPECT_EQ(ButtonLook(Terminal(kIdRecordButton)), ColoursOf(ControlState::CheckedNormal, settings.skin));
     EXPECT_EQ(TerminalNative().ActivationCount(), activations + 1);
 
     settings.recordStayOnTop = false;
     ASSERT_TRUE(NullHotKeys::Press(kControl, Key::KeypadMultiply));
     EXPECT_FALSE(terminal->IsRecordChecked());
-    EXPECT_EQ(ButtonLook(Terminal(kIdRecordButton)), ColoursOf(ControlState::Normal, settings));
+    EXPECT_EQ(ButtonLook(Terminal(kIdRecordButton)), ColoursOf(ControlState::Normal, settings.skin));
     EXPECT_EQ(TerminalNative().ActivationCount(), activations + 1) << "stays where it is when told so";
 
     // The two diagnostic lines are required output on the debug stream.
@@ -288,8 +294,8 @@ TEST_F(TerminalWindowTest, TheSettingsButtonOpensAWindowThatClosesItself)
     EXPECT_EQ(settingsWindow->Style(), WindowStyle::Captioned);
     EXPECT_EQ(settingsWindow->Text(), L"Анализ команды");
     EXPECT_TRUE(settingsWindow->IsShown());
-    const Point at = AuxiliaryWindowPosition(kWorkArea, settings.windowWidth, kTerminalAt.y);
-    EXPECT_EQ(settingsWindow->GetRect(), Rect::FromSize(at.x, at.y, settings.windowWidth, settings.windowHeight));
+    const Point at = AuxiliaryWindowPosition(kWorkArea, kWindowWidth, kTerminalAt.y);
+    EXPECT_EQ(settingsWindow->GetRect(), Rect::FromSize(at.x, at.y, kWindowWidth, kWindowHeight));
     EXPECT_EQ(settingsWindow->ParentWindow(), &TerminalNative());
 
     settingsWindow->RequestClose();
@@ -306,8 +312,8 @@ TEST_F(TerminalWindowTest, OfferToLearnOpensTheLearningWindowWithThePhrase)
     ASSERT_NE(learn, nullptr);
     EXPECT_EQ(learn->Style(), WindowStyle::PopUp);
     EXPECT_TRUE(learn->IsShown());
-    const Point at = AuxiliaryWindowPosition(kWorkArea, settings.windowWidth, kTerminalAt.y);
-    EXPECT_EQ(learn->GetRect(), Rect::FromSize(at.x, at.y, settings.windowWidth, settings.windowHeight));
+    const Point at = AuxiliaryWindowPosition(kWorkArea, kWindowWidth, kTerminalAt.y);
+    EXPECT_EQ(learn->GetRect(), Rect::FromSize(at.x, at.y, kWindowWidth, kWindowHeight));
 
     const std::vector<std::wstring> texts = {
         L"Анализ команды",
@@ -320,7 +326,7 @@ TEST_F(TerminalWindowTest, OfferToLearnOpensTheLearningWindowWithThePhrase)
         L">",
         L"фото",
         L""};
-    const LearningPlaces p = LearningLayout(settings.windowWidth);
+    const LearningPlaces p = LearningLayout(kWindowWidth);
     // In creation order.
     const std::pair<int, Rect> places[] = {
         {kIdLearnTitle, p.title},        {kIdLearnClose, p.close},       {kIdBrowseButton, p.browse},
@@ -364,7 +370,7 @@ TEST_F(TerminalWindowTest, RememberStoresTheCommandAndSaysSoOnceItIsWritten)
 {
     UseConfigFolder();
     OpenTerminal();
-    settings.lastCommand = L"открыть фото";
+    session.lastCommand = L"открыть фото";
     terminal->OfferToLearn(L"фото");
     NullWindow& learn = *LearnWindow();
     Fill(Control(learn, kIdLearnAction), L"mspaint");
@@ -378,7 +384,7 @@ TEST_F(TerminalWindowTest, RememberStoresTheCommandAndSaysSoOnceItIsWritten)
     NullEventLoop::RunPostedTasks();
     EXPECT_EQ(Terminal(kIdResponseLine).Text(),
               L"Я запомню эту команду.\r\nВ данный момент можно нажать клавишу Enter, что бы её воспроизвести");
-    EXPECT_EQ(settings.runTargets.Lookup(L"фото"), L"mspaint");
+    EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"фото"), L"mspaint");
     EXPECT_EQ(LearnBase(), "\n[run_фото] = mspaint;");
     EXPECT_EQ(LearnWindow(), nullptr);
 }
@@ -403,7 +409,7 @@ TEST_F(TerminalWindowTest, AnUnwritableBaseIsReportedAndNothingIsLearned)
     WaitForLearnedCommands();
     NullEventLoop::RunPostedTasks();
     EXPECT_EQ(Terminal(kIdResponseLine).Text(), L"Не удалось записать команду в conf/xConfig.learnbase.xcfg");
-    EXPECT_EQ(settings.runTargets.Lookup(L"фото"), std::nullopt);
+    EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"фото"), std::nullopt);
 }
 
 struct RefusalCase {
@@ -432,7 +438,7 @@ TEST_F(TerminalWindowTest, RememberKeepsTheWindowOpenForWhatCannotBeStored)
 {
     UseConfigFolder();
     // As a load of the configuration leaves it: the first definition of a phrase wins.
-    settings.runTargets.Insert(L"блокнот", L"notepad");
+    settings.vocabulary.runTargets.Insert(L"блокнот", L"notepad");
     OpenTerminal();
     for (const RefusalCase& c : kRefusalCases) {
         SCOPED_TRACE(c.name);

@@ -3,7 +3,7 @@
 // Helpers of the headless window tests: the null backend's records read as a person sees them.
 
 #include "app/desktop/Appearance.h"
-#include "config/SettingsStore.h"
+#include "config/SkinColours.h"
 #include "platform/null/NullBackend.h"
 
 #include <algorithm>
@@ -13,11 +13,11 @@
 namespace malvory {
 
 // Every colour slot different, so that a colour tells which slot painted it.
-inline void UseDistinctColours(SettingsStore& settings)
+inline void UseDistinctColours(SkinColours& skin)
 {
     for (size_t i = 0; i < kSkinColourCount; ++i)
-        settings.colours[i] = Colour{static_cast<std::uint8_t>(10 + 7 * i), static_cast<std::uint8_t>(200 - 5 * i),
-                                     static_cast<std::uint8_t>(3 * i)};
+        skin.colours[i] = Colour{static_cast<std::uint8_t>(10 + 7 * i), static_cast<std::uint8_t>(200 - 5 * i),
+                                 static_cast<std::uint8_t>(3 * i)};
 }
 
 // The colours a flat button showed in its latest paint: the first fill is its face, the text run its text and

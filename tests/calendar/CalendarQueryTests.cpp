@@ -1,6 +1,6 @@
 // Recognising the six calendar questions.
-#include "calendar/CalendarQuery.h"
 #include "calendar/CalendarPhrasing.h"
+#include "calendar/CalendarQuery.h"
 #include "common/Text.h"
 
 #include "CalendarTestSupport.h"

@@ -1,8 +1,8 @@
 #include "common/Text.h"
-#include "config/ConfigFiles.h"
+#include "config/ConfigPaths.h"
+#include "config/Configuration.h"
 #include "config/LearnBase.h"
 #include "config/Settings.h"
-#include "config/SettingsStore.h"
 #include "platform/AppendFault.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,9 @@ namespace fs = std::filesystem;
 class LearnBaseTest : public ::testing::Test {
 protected:
     fs::path root;
-    SettingsStore settings;
+    Configuration settings;
+    ConfigPaths paths;
+    ConfigLoader loader{settings, paths};
 
     void SetUp() override
     {
@@ -30,7 +32,7 @@ protected:
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root / "conf");
-        LocateConfigFiles(settings, DecodeUtf8((root / "malvory").string()));
+        LocateConfigFiles(paths, DecodeUtf8((root / "malvory").string()));
     }
     void TearDown() override
     {
@@ -54,33 +56,34 @@ protected:
 
 TEST_F(LearnBaseTest, AppendsOneRecordPerPartAndWorksAtOnce)
 {
-    ASSERT_EQ(AppendLearnedCommandNow(settings, L"фото|картинки", L"mspaint.exe"), LearnOutcome::Stored);
+    ASSERT_EQ(AppendLearnedCommandNow(settings, paths, L"фото|картинки", L"mspaint.exe"), LearnOutcome::Stored);
     EXPECT_EQ(LearnBase(), "\n[run_фото] = mspaint.exe;\n[run_картинки] = mspaint.exe;");
-    EXPECT_EQ(settings.runTargets.Lookup(L"фото"), L"mspaint.exe");
-    EXPECT_EQ(settings.runTargets.Lookup(L"картинки"), L"mspaint.exe");
+    EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"фото"), L"mspaint.exe");
+    EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"картинки"), L"mspaint.exe");
 }
 
 TEST_F(LearnBaseTest, KeepsThePhraseAsEnteredUntilTheNextLoad)
 {
     WriteMain("[RUN_блокнот] = configured;\n");
-    ASSERT_EQ(AppendLearnedCommandNow(settings, L"Блокнот", L"learned"), LearnOutcome::Stored);
-    EXPECT_EQ(settings.runTargets.Lookup(L"Блокнот"), L"learned");
-    EXPECT_FALSE(settings.runTargets.Lookup(L"блокнот"));
-    ASSERT_TRUE(LoadConfiguration(settings));
-    EXPECT_EQ(settings.runTargets.Lookup(L"блокнот"), L"configured");
-    EXPECT_FALSE(settings.runTargets.Lookup(L"Блокнот"));
+    ASSERT_EQ(AppendLearnedCommandNow(settings, paths, L"Блокнот", L"learned"), LearnOutcome::Stored);
+    EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"Блокнот"), L"learned");
+    EXPECT_FALSE(settings.vocabulary.runTargets.Lookup(L"блокнот"));
+    ASSERT_TRUE(loader.Load());
+    EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"блокнот"), L"configured");
+    EXPECT_FALSE(settings.vocabulary.runTargets.Lookup(L"Блокнот"));
 }
 
 TEST_F(LearnBaseTest, LineBreaksCannotInjectConfigurationLines)
 {
     WriteMain("");
-    ASSERT_EQ(AppendLearnedCommandNow(settings, L"evil\n", L"cmd\r\n[run_aliases] = hijack;"), LearnOutcome::Stored);
+    ASSERT_EQ(AppendLearnedCommandNow(settings, paths, L"evil\n", L"cmd\r\n[run_aliases] = hijack;"),
+              LearnOutcome::Stored);
     EXPECT_EQ(LearnBase(), "\n[run_evil ] = cmd  [run_aliases] = hijack;;");
-    EXPECT_EQ(AppendLearnedCommandNow(settings, L"evil\n[RUN_x] = y;", L"cmd"), LearnOutcome::PhraseRefused);
-    ASSERT_TRUE(LoadConfiguration(settings));
-    EXPECT_EQ(settings.runVerbs, L"run|open|открыть|запустить");
-    EXPECT_EQ(settings.runTargets.Lookup(L"evil"), L"cmd  [run_aliases] = hijack;");
-    EXPECT_FALSE(settings.runTargets.Lookup(L"x"));
+    EXPECT_EQ(AppendLearnedCommandNow(settings, paths, L"evil\n[RUN_x] = y;", L"cmd"), LearnOutcome::PhraseRefused);
+    ASSERT_TRUE(loader.Load());
+    EXPECT_EQ(settings.vocabulary.runVerbs, L"run|open|открыть|запустить");
+    EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"evil"), L"cmd  [run_aliases] = hijack;");
+    EXPECT_FALSE(settings.vocabulary.runTargets.Lookup(L"x"));
 }
 
 // Every record reads back as exactly the phrase (as the interpreter folds it) and the command, or is refused
@@ -118,54 +121,54 @@ TEST_F(LearnBaseTest, StoresOnlyWhatReadsBackTheSame)
     for (const auto& row : rows) {
         SCOPED_TRACE(EncodeUtf8(row.phrase));
         const std::string before = LearnBase();
-        EXPECT_EQ(AppendLearnedCommandNow(settings, row.phrase, row.command), row.outcome);
+        EXPECT_EQ(AppendLearnedCommandNow(settings, paths, row.phrase, row.command), row.outcome);
         if (row.outcome != LearnOutcome::Stored) {
             EXPECT_EQ(LearnBase(), before);
-            EXPECT_FALSE(settings.runTargets.Lookup(row.phrase));
+            EXPECT_FALSE(settings.vocabulary.runTargets.Lookup(row.phrase));
         }
     }
-    EXPECT_FALSE(settings.runTargets.Lookup(L"ok"));
-    ASSERT_TRUE(LoadConfiguration(settings));
-    EXPECT_EQ(settings.runVerbs, L"run|open|открыть|запустить");
-    EXPECT_EQ(settings.runTargets.Lookup(L"configured"), L"keep");
-    EXPECT_EQ(settings.runTargets.Lookup(L"quoted"), L"gedit \"/media/*.jpg\"");
-    EXPECT_EQ(settings.runTargets.Lookup(L"c#"), L"x; y");
-    EXPECT_EQ(settings.runTargets.Lookup(L"a(b"), L"x]y;");
-    EXPECT_EQ(settings.runTargets.Lookup(L"фото"), L"mspaint.exe");
-    EXPECT_EQ(settings.runTargets.Lookup(L"картинки"), L"mspaint.exe");
-    EXPECT_EQ(settings.runTargets.Size(), 6u);
-    EXPECT_FALSE(settings.commentState);
+    EXPECT_FALSE(settings.vocabulary.runTargets.Lookup(L"ok"));
+    ASSERT_TRUE(loader.Load());
+    EXPECT_EQ(settings.vocabulary.runVerbs, L"run|open|открыть|запустить");
+    EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"configured"), L"keep");
+    EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"quoted"), L"gedit \"/media/*.jpg\"");
+    EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"c#"), L"x; y");
+    EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"a(b"), L"x]y;");
+    EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"фото"), L"mspaint.exe");
+    EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"картинки"), L"mspaint.exe");
+    EXPECT_EQ(settings.vocabulary.runTargets.Size(), 6u);
+    EXPECT_FALSE(loader.IsCommentOpen());
 }
 
 TEST_F(LearnBaseTest, UnwritableBaseLearnsNothingAndSaysSo)
 {
     // A write that fails after the open (a full disk) and a base that cannot be opened at all.
     fs::create_symlink("/dev/full", root / "conf" / "xConfig.learnbase.xcfg");
-    EXPECT_EQ(AppendLearnedCommandNow(settings, L"full", L"x"), LearnOutcome::NotWritten);
-    EXPECT_FALSE(settings.runTargets.Lookup(L"full"));
+    EXPECT_EQ(AppendLearnedCommandNow(settings, paths, L"full", L"x"), LearnOutcome::NotWritten);
+    EXPECT_FALSE(settings.vocabulary.runTargets.Lookup(L"full"));
     fs::remove(root / "conf" / "xConfig.learnbase.xcfg");
     fs::create_directory(root / "conf" / "xConfig.learnbase.xcfg");
     std::promise<LearnOutcome> reported;
-    AppendLearnedCommand(settings, L"folder", L"x", [&](LearnOutcome outcome) { reported.set_value(outcome); });
+    AppendLearnedCommand(settings, paths, L"folder", L"x", [&](LearnOutcome outcome) { reported.set_value(outcome); });
     EXPECT_EQ(reported.get_future().get(), LearnOutcome::NotWritten);
-    EXPECT_FALSE(settings.runTargets.Lookup(L"folder"));
+    EXPECT_FALSE(settings.vocabulary.runTargets.Lookup(L"folder"));
 }
 
 TEST_F(LearnBaseTest, APhraseThatAlreadyHasATargetIsNotWritten)
 {
     WriteMain("[RUN_блокнот] = configured;\n");
-    ASSERT_TRUE(LoadConfiguration(settings));
-    ASSERT_EQ(AppendLearnedCommandNow(settings, L"Фото", L"learned"), LearnOutcome::Stored);
+    ASSERT_TRUE(loader.Load());
+    ASSERT_EQ(AppendLearnedCommandNow(settings, paths, L"Фото", L"learned"), LearnOutcome::Stored);
     const std::string before = LearnBase();
     // Configured (as typed, with capitals or blanks, or as one of several parts), and learned before.
     for (const wchar_t* phrase : {L"блокнот", L" Блокнот ", L"картинки|блокнот", L"Фото"}) {
         SCOPED_TRACE(EncodeUtf8(phrase));
-        EXPECT_TRUE(DefinesPhrase(settings, phrase));
-        EXPECT_EQ(AppendLearnedCommandNow(settings, phrase, L"other"), LearnOutcome::PhraseDefined);
+        EXPECT_TRUE(DefinesPhrase(settings.vocabulary, phrase));
+        EXPECT_EQ(AppendLearnedCommandNow(settings, paths, phrase, L"other"), LearnOutcome::PhraseDefined);
         EXPECT_EQ(LearnBase(), before);
     }
-    EXPECT_EQ(settings.runTargets.Lookup(L"блокнот"), L"configured");
-    EXPECT_FALSE(settings.runTargets.Lookup(L"картинки"));
+    EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"блокнот"), L"configured");
+    EXPECT_FALSE(settings.vocabulary.runTargets.Lookup(L"картинки"));
 }
 
 // Ordinary appends again, whatever the test did.
@@ -176,7 +179,7 @@ struct AppendFaultGuard {
 TEST_F(LearnBaseTest, AFailedAppendLeavesTheBaseAsItWasAndLaterCommandsSurviveAReload)
 {
     WriteMain("");
-    ASSERT_EQ(AppendLearnedCommandNow(settings, L"первая", L"one"), LearnOutcome::Stored);
+    ASSERT_EQ(AppendLearnedCommandNow(settings, paths, L"первая", L"one"), LearnOutcome::Stored);
     const std::string before = LearnBase();
     AppendFaultGuard guard;
     // Where the disk fills: before anything, inside "[run_", inside a two-byte letter, before the last byte.
@@ -184,15 +187,15 @@ TEST_F(LearnBaseTest, AFailedAppendLeavesTheBaseAsItWasAndLaterCommandsSurviveAR
     for (size_t accepted : {size_t{0}, size_t{3}, size_t{8}, lost.size() - 1}) {
         SCOPED_TRACE(testing::Message() << "bytes the disk took: " << accepted);
         SetAppendFault(accepted);
-        EXPECT_EQ(AppendLearnedCommandNow(settings, L"потерянная", L"x"), LearnOutcome::NotWritten);
+        EXPECT_EQ(AppendLearnedCommandNow(settings, paths, L"потерянная", L"x"), LearnOutcome::NotWritten);
         EXPECT_EQ(LearnBase(), before);
     }
     SetAppendFault(std::nullopt);
-    ASSERT_EQ(AppendLearnedCommandNow(settings, L"вторая", L"two"), LearnOutcome::Stored);
-    ASSERT_TRUE(LoadConfiguration(settings));
-    EXPECT_EQ(settings.runTargets.Lookup(L"первая"), L"one");
-    EXPECT_EQ(settings.runTargets.Lookup(L"вторая"), L"two");
-    EXPECT_FALSE(settings.runTargets.Lookup(L"потерянная"));
+    ASSERT_EQ(AppendLearnedCommandNow(settings, paths, L"вторая", L"two"), LearnOutcome::Stored);
+    ASSERT_TRUE(loader.Load());
+    EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"первая"), L"one");
+    EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"вторая"), L"two");
+    EXPECT_FALSE(settings.vocabulary.runTargets.Lookup(L"потерянная"));
 }
 
 TEST_F(LearnBaseTest, RacingAppendsAndReloadsKeepEveryRecordWhole)
@@ -201,16 +204,16 @@ TEST_F(LearnBaseTest, RacingAppendsAndReloadsKeepEveryRecordWhole)
     constexpr int kAppends = 1000;
     constexpr int kReloads = 100;
     for (int i = 0; i < kAppends; ++i)
-        AppendLearnedCommand(settings, L"phrase" + std::to_wstring(i) + L"|alt" + std::to_wstring(i),
+        AppendLearnedCommand(settings, paths, L"phrase" + std::to_wstring(i) + L"|alt" + std::to_wstring(i),
                              L"target " + std::to_wstring(i) + L" " + std::wstring(50, L'x'));
     for (int i = 0; i < kReloads; ++i) {
-        ASSERT_TRUE(LoadConfiguration(settings));
-        EXPECT_EQ(settings.runTargets.Lookup(L"fixed"), L"fixed");
+        ASSERT_TRUE(loader.Load());
+        EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"fixed"), L"fixed");
     }
     WaitForLearnedCommands();
     // Nothing learned meanwhile is missing from memory, even when a reload ran between write and insert.
     for (int i = 0; i < kAppends; ++i)
-        ASSERT_TRUE(settings.runTargets.Lookup(L"phrase" + std::to_wstring(i))) << i;
+        ASSERT_TRUE(settings.vocabulary.runTargets.Lookup(L"phrase" + std::to_wstring(i))) << i;
 
     std::istringstream lines(LearnBase());
     std::string line;
@@ -223,8 +226,8 @@ TEST_F(LearnBaseTest, RacingAppendsAndReloadsKeepEveryRecordWhole)
         ASSERT_TRUE(line.ends_with(std::string(50, 'x') + ";")) << line;
     }
     EXPECT_EQ(records, 2 * kAppends);
-    ASSERT_TRUE(LoadConfiguration(settings));
-    EXPECT_EQ(settings.runTargets.Size(), 1u + 2u * kAppends);
+    ASSERT_TRUE(loader.Load());
+    EXPECT_EQ(settings.vocabulary.runTargets.Size(), 1u + 2u * kAppends);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "common/Text.h"
-#include "config/ConfigFiles.h"
+#include "config/ConfigPaths.h"
+#include "config/Configuration.h"
 #include "config/Settings.h"
-#include "config/SettingsStore.h"
 #include "support/MemoryFiles.h"
 
 #include <boost/regex.hpp>
@@ -116,9 +116,12 @@ TEST(SplitNameAndArguments, AgreesWithThePattern)
 
 class ApplyTest : public ::testing::Test {
 protected:
-    SettingsStore settings;
+    Configuration settings;
     void Apply(std::vector<std::wstring> lines) { ApplyConfigLines(settings, lines); }
-    std::wstring Run(const std::wstring& phrase) { return settings.runTargets.Lookup(phrase).value_or(L"<none>"); }
+    std::wstring Run(const std::wstring& phrase)
+    {
+        return settings.vocabulary.runTargets.Lookup(phrase).value_or(L"<none>");
+    }
 };
 
 TEST_F(ApplyTest, ColourEntriesInEveryKeySpelling)
@@ -127,27 +130,27 @@ TEST_F(ApplyTest, ColourEntriesInEveryKeySpelling)
                               L"[SKIN.COLOR.APP_BG] = # 01 02 03;"};
     for (const wchar_t* line : lines) {
         SCOPED_TRACE(EncodeUtf8(line));
-        settings.colours[0] = {};
+        settings.skin.colours[0] = {};
         Apply({line});
-        EXPECT_EQ(settings.colour(SkinColour::AppBg), (Colour{1, 2, 3}));
+        EXPECT_EQ(settings.skin.ColourOf(SkinColour::AppBg), (Colour{1, 2, 3}));
     }
     Apply({L"[SKIN_COLOR_APP_BG] = red;", L"[SKIN_COLOR_APP_BG] = RGB(45 ,45,48);"});
-    EXPECT_EQ(settings.colour(SkinColour::AppBg), (Colour{1, 2, 3}));
+    EXPECT_EQ(settings.skin.ColourOf(SkinColour::AppBg), (Colour{1, 2, 3}));
     Apply({L"[SKIN_COLOR_FBTN_TEXT_HOVER] = RGB(299, 0, 0);"});
-    EXPECT_EQ(settings.colour(SkinColour::ButtonTextHover), (Colour{43, 0, 0}));
+    EXPECT_EQ(settings.skin.ColourOf(SkinColour::ButtonTextHover), (Colour{43, 0, 0}));
 }
 
 TEST_F(ApplyTest, DefaultsHoldUntilAnEntrySetsThem)
 {
-    EXPECT_EQ(settings.colour(SkinColour::AppBg), (Colour{45, 45, 48}));
-    EXPECT_EQ(settings.colour(SkinColour::CheckedTextDown), (Colour{37, 37, 39}));
+    EXPECT_EQ(settings.skin.ColourOf(SkinColour::AppBg), (Colour{45, 45, 48}));
+    EXPECT_EQ(settings.skin.ColourOf(SkinColour::CheckedTextDown), (Colour{37, 37, 39}));
     EXPECT_EQ(settings.showPosition, L"center");
     EXPECT_TRUE(settings.recordStayOnTop);
     EXPECT_EQ(settings.reloadPattern, L"^(обновить|refresh|update)$");
-    EXPECT_EQ(settings.recognitionKey, L"0");
-    EXPECT_EQ(settings.runVerbs, L"run|open|открыть|запустить");
-    EXPECT_EQ(settings.searchVerbs, L"search|поиск");
-    EXPECT_EQ(settings.stopVerbs, L"stop|остановить");
+    EXPECT_EQ(settings.recognition.recognitionKey, L"0");
+    EXPECT_EQ(settings.vocabulary.runVerbs, L"run|open|открыть|запустить");
+    EXPECT_EQ(settings.vocabulary.searchVerbs, L"search|поиск");
+    EXPECT_EQ(settings.vocabulary.stopVerbs, L"stop|остановить");
 }
 
 TEST_F(ApplyTest, OptionsNeedAValue)
@@ -169,26 +172,26 @@ TEST_F(ApplyTest, OptionsNeedAValue)
            L"[opt_app_config_updatecfg_aliases] = ^(x)$;", L"[OPT_APP_CONFIG_ASR_HOST] = 127.0.0.1:8443;",
            L"[OPT_APP_SHOWPOS] = ;", L"[UNKNOWN_KEY] = 1;"});
     EXPECT_EQ(settings.showPosition, L"bottom-right");
-    EXPECT_EQ(settings.recognitionKey, L"Key");
+    EXPECT_EQ(settings.recognition.recognitionKey, L"Key");
     EXPECT_EQ(settings.reloadPattern, L"^(x)$");
-    EXPECT_EQ(settings.recognitionHost, L"127.0.0.1:8443");
+    EXPECT_EQ(settings.recognition.recognitionHost, L"127.0.0.1:8443");
 }
 
 TEST_F(ApplyTest, RecognitionServiceKeysHaveDefaultsAndNeedAValue)
 {
-    EXPECT_EQ(settings.recognitionProtocol, L"xml");
-    EXPECT_EQ(settings.recognitionHost, L"");
-    EXPECT_EQ(settings.recognitionFolder, L"");
-    EXPECT_EQ(settings.recognitionUrl, L"http://127.0.0.1:8080/inference");
-    EXPECT_EQ(settings.recognitionModel, L"whisper-1");
+    EXPECT_EQ(settings.recognition.recognitionProtocol, L"xml");
+    EXPECT_EQ(settings.recognition.recognitionHost, L"");
+    EXPECT_EQ(settings.recognition.recognitionFolder, L"");
+    EXPECT_EQ(settings.recognition.recognitionUrl, L"http://127.0.0.1:8080/inference");
+    EXPECT_EQ(settings.recognition.recognitionModel, L"whisper-1");
     Apply({L"[OPT_APP_CONFIG_ASR_PROTOCOL] = whisper;", L"[opt_app_config_asr_folder] = b1g0folder;",
            L"[OPT_APP_CONFIG_ASR_URL] = http://127.0.0.1:9000/v1/audio/transcriptions;",
            L"[OPT_APP_CONFIG_ASR_MODEL] = Systran/faster-whisper-small;", L"[OPT_APP_CONFIG_ASR_PROTOCOL] = ;",
            L"[OPT_APP_CONFIG_ASR_MODEL] = ;"});
-    EXPECT_EQ(settings.recognitionProtocol, L"whisper");
-    EXPECT_EQ(settings.recognitionFolder, L"b1g0folder");
-    EXPECT_EQ(settings.recognitionUrl, L"http://127.0.0.1:9000/v1/audio/transcriptions");
-    EXPECT_EQ(settings.recognitionModel, L"Systran/faster-whisper-small");
+    EXPECT_EQ(settings.recognition.recognitionProtocol, L"whisper");
+    EXPECT_EQ(settings.recognition.recognitionFolder, L"b1g0folder");
+    EXPECT_EQ(settings.recognition.recognitionUrl, L"http://127.0.0.1:9000/v1/audio/transcriptions");
+    EXPECT_EQ(settings.recognition.recognitionModel, L"Systran/faster-whisper-small");
 }
 
 TEST_F(ApplyTest, AliasKeysBuildFoldedPhrases)
@@ -216,9 +219,9 @@ TEST_F(ApplyTest, AliasKeysBuildFoldedPhrases)
     EXPECT_EQ(Run(L"a"), L"list");
     EXPECT_EQ(Run(L"b"), L"list");
     EXPECT_EQ(Run(L"x"), L"<none>");
-    EXPECT_EQ(settings.stopTargets.Lookup(L"мой браузер"), L"kill");
-    EXPECT_EQ(settings.searchTargets.Lookup(L"main_search"), L"https://find.example/?q=%search_word%");
-    EXPECT_EQ(settings.runTargets.Size(), 9u);
+    EXPECT_EQ(settings.vocabulary.stopTargets.Lookup(L"мой браузер"), L"kill");
+    EXPECT_EQ(settings.vocabulary.searchTargets.Lookup(L"main_search"), L"https://find.example/?q=%search_word%");
+    EXPECT_EQ(settings.vocabulary.runTargets.Size(), 9u);
 }
 
 TEST_F(ApplyTest, FirstPhraseDefinitionWinsAndEachLoadRebuildsTheTables)
@@ -233,24 +236,26 @@ TEST_F(ApplyTest, FirstPhraseDefinitionWinsAndEachLoadRebuildsTheTables)
 TEST_F(ApplyTest, VerbListsAreSetAndEmptied)
 {
     Apply({L"[run_aliases] = Run | ЗАПУСТИ;", L"[search_aliases] = ;", L"[STOP_ALIASES] = halt;"});
-    EXPECT_EQ(settings.runVerbs, L"run|запусти");
-    EXPECT_EQ(settings.searchVerbs, L"");
-    EXPECT_EQ(settings.stopVerbs, L"halt");
+    EXPECT_EQ(settings.vocabulary.runVerbs, L"run|запусти");
+    EXPECT_EQ(settings.vocabulary.searchVerbs, L"");
+    EXPECT_EQ(settings.vocabulary.stopVerbs, L"halt");
 }
 
 class LoadTest : public ::testing::Test {
 protected:
-    SettingsStore settings;
+    Configuration settings;
+    ConfigPaths paths;
     test::MemoryFiles files;
-    void SetUp() override { LocateConfigFiles(settings, L"/m/malvory"); }
+    ConfigLoader loader{settings, paths, files};
+    void SetUp() override { LocateConfigFiles(paths, L"/m/malvory"); }
     void Write(const std::wstring& name, const std::string& content) { files.files[L"/m/conf/" + name] = content; }
 };
 
 TEST_F(LoadTest, MissingMainFileChangesNothing)
 {
     Write(L"xConfig.learnbase.xcfg", "\n[run_l] = x;");
-    EXPECT_FALSE(LoadConfiguration(settings, files));
-    EXPECT_TRUE(settings.runTargets.Empty());
+    EXPECT_FALSE(loader.Load());
+    EXPECT_TRUE(settings.vocabulary.runTargets.Empty());
 }
 
 TEST_F(LoadTest, ConfigurationBeatsLearnedCommandsAndLearnedListsComeLast)
@@ -258,22 +263,22 @@ TEST_F(LoadTest, ConfigurationBeatsLearnedCommandsAndLearnedListsComeLast)
     Write(L"xConfig.xcfg", "[RUN_both] = main;\n@include( late.xcfg );\n");
     Write(L"late.xcfg", "[stop_aliases] = late;\n");
     Write(L"xConfig.learnbase.xcfg", "\n[run_both] = learned;\n[run_only] = only;\n[stop_aliases] = learned;");
-    ASSERT_TRUE(LoadConfiguration(settings, files));
-    EXPECT_EQ(settings.runTargets.Lookup(L"both"), L"main");
-    EXPECT_EQ(settings.runTargets.Lookup(L"only"), L"only");
-    EXPECT_EQ(settings.stopVerbs, L"learned");
+    ASSERT_TRUE(loader.Load());
+    EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"both"), L"main");
+    EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"only"), L"only");
+    EXPECT_EQ(settings.vocabulary.stopVerbs, L"learned");
 }
 
 TEST_F(LoadTest, ReloadKeepsValuesThatTheFilesNoLongerSet)
 {
     Write(L"xConfig.xcfg", "[SKIN_COLOR_APP_BG] = #010203;\n[RUN_a] = x;\n(RUN {\n");
-    ASSERT_TRUE(LoadConfiguration(settings, files));
+    ASSERT_TRUE(loader.Load());
     Write(L"xConfig.xcfg", "[RUN_b] = y;\n");
-    ASSERT_TRUE(LoadConfiguration(settings, files));
-    EXPECT_EQ(settings.colour(SkinColour::AppBg), (Colour{1, 2, 3}));
-    EXPECT_FALSE(settings.runTargets.Lookup(L"a"));
+    ASSERT_TRUE(loader.Load());
+    EXPECT_EQ(settings.skin.ColourOf(SkinColour::AppBg), (Colour{1, 2, 3}));
+    EXPECT_FALSE(settings.vocabulary.runTargets.Lookup(L"a"));
     // The group left open by the first load does not prefix the second.
-    EXPECT_EQ(settings.runTargets.Lookup(L"b"), L"y");
+    EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"b"), L"y");
 }
 
 } // namespace

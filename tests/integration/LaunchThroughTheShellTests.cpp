@@ -2,10 +2,11 @@
 // record how they were started.
 #include "common/CommandHost.h"
 #include "common/Text.h"
-#include "config/ConfigFiles.h"
+#include "config/ConfigPaths.h"
+#include "config/Configuration.h"
 #include "config/Settings.h"
-#include "config/SettingsStore.h"
 #include "interpreter/Dispatch.h"
+#include "interpreter/Session.h"
 #include "platform/PlatformShell.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,10 @@ public:
 class LaunchThroughTheShell : public ::testing::Test {
 protected:
     fs::path root = fs::temp_directory_path() / ("malvory-launch-" + std::to_string(::getpid()));
-    SettingsStore settings;
+    Configuration settings;
+    ConfigPaths paths;
+    ConfigLoader loader{settings, paths};
+    Session session;
     ShellHost host;
     std::vector<std::wstring>& replies = host.replies;
 
@@ -57,8 +61,8 @@ protected:
             << "[STOP_мой браузер] = " << tools << "/kill.exe /IM notepad.exe /F;\n"
             << "[RUN_пропажа] = " << tools << "/missing.exe -x;\n"
             << "[RUN_нет папки] = " << tools << "/nowhere/prog;\n";
-        LocateConfigFiles(settings, DecodeUtf8((root / "malvory").string()));
-        ASSERT_TRUE(LoadConfiguration(settings));
+        LocateConfigFiles(paths, DecodeUtf8((root / "malvory").string()));
+        ASSERT_TRUE(loader.Load());
     }
     void TearDown() override { fs::remove_all(root); }
 
@@ -77,9 +81,9 @@ protected:
 
 TEST_F(LaunchThroughTheShell, StartsTargetsWithTheirParametersAndNoShell)
 {
-    ExecuteCommand(settings, host, L"Открыть Блокнот");
-    ExecuteCommand(settings, host, L"остановить мой браузер");
-    ExecuteCommand(settings, host, L"открыть мои документы");
+    ExecuteCommand(settings, session, loader, host, L"Открыть Блокнот");
+    ExecuteCommand(settings, session, loader, host, L"остановить мой браузер");
+    ExecuteCommand(settings, session, loader, host, L"открыть мои документы");
     EXPECT_EQ(replies, (std::vector<std::wstring>{L"Открываю блокнот ...", L"Останавливаю Ваш браузер ...",
                                                   L"Открываю Ваши документы ..."}));
     EXPECT_EQ(Arguments("app.exe"), (std::vector<std::string>{"-x", "two words", "$HOME"}));
@@ -89,8 +93,8 @@ TEST_F(LaunchThroughTheShell, StartsTargetsWithTheirParametersAndNoShell)
 
 TEST_F(LaunchThroughTheShell, MissingTargetsGiveTheShellErrors)
 {
-    ExecuteCommand(settings, host, L"открыть пропажа");
-    ExecuteCommand(settings, host, L"открыть нет папки");
+    ExecuteCommand(settings, session, loader, host, L"открыть пропажа");
+    ExecuteCommand(settings, session, loader, host, L"открыть нет папки");
     EXPECT_EQ(replies, (std::vector<std::wstring>{L"The specified file was not found ...",
                                                   L"The specified path was not found ..."}));
 }

@@ -1,7 +1,8 @@
 #include "common/Text.h"
+#include "config/Configuration.h"
 #include "config/Settings.h"
-#include "config/SettingsStore.h"
 #include "interpreter/Completion.h"
+#include "interpreter/Session.h"
 #include "support/RecordingHost.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,8 @@ TEST(SplitFirstWord, NeedsASpaceAfterTheFirstCharacter)
 
 class CompletionTest : public ::testing::Test {
 protected:
-    SettingsStore settings;
+    Configuration settings;
+    Session session;
     test::RecordingHost host;
     void SetUp() override
     {
@@ -66,10 +68,10 @@ TEST_F(CompletionTest, ListsMatchingAliasesAndRemembersTheFirst)
     for (const auto& row : rows) {
         SCOPED_TRACE(EncodeUtf8(row.typed));
         host.responses.clear();
-        settings.completion = L"stale";
-        SuggestCompletion(settings, host, row.typed);
+        session.completion = L"stale";
+        SuggestCompletion(settings, session, host, row.typed);
         EXPECT_EQ(host.responses, std::vector<std::wstring>{row.shown});
-        EXPECT_EQ(settings.completion, row.completion);
+        EXPECT_EQ(session.completion, row.completion);
     }
 }
 
@@ -79,10 +81,10 @@ TEST_F(CompletionTest, OtherTextEmptiesTheLineAndKeepsTheCompletion)
     for (const wchar_t* text : typed) {
         SCOPED_TRACE(EncodeUtf8(text));
         host.responses.clear();
-        settings.completion = L"открыть блокнот";
-        SuggestCompletion(settings, host, text);
+        session.completion = L"открыть блокнот";
+        SuggestCompletion(settings, session, host, text);
         EXPECT_EQ(host.responses, std::vector<std::wstring>{L""});
-        EXPECT_EQ(settings.completion, L"открыть блокнот");
+        EXPECT_EQ(session.completion, L"открыть блокнот");
     }
 }
 
@@ -90,7 +92,7 @@ TEST_F(CompletionTest, WalksOnlyThePrefixRangeInUtf16Order)
 {
     ApplyConfigLines(settings,
                      {L"[RUN_a\uFF01] = x;", L"[RUN_a\U0001F600] = y;", L"[RUN_a\u0430] = z;", L"[RUN_b] = w;"});
-    EXPECT_EQ(BuildSuggestions(settings, L"run a", settings.runTargets),
+    EXPECT_EQ(BuildSuggestions(session, L"run a", settings.vocabulary.runTargets),
               L"run a\u0430\n\rrun a\U0001F600\n\rrun a\uFF01\n\r");
 }
 
@@ -106,13 +108,13 @@ TEST_F(CompletionTest, ALongListIsShownCutAsIfWhole)
             lines.push_back(L"[RUN_" + std::wstring(key) + L"] = x;");
         }
         ApplyConfigLines(settings, lines);
-        const std::wstring whole = BuildSuggestions(settings, L"run k", settings.runTargets);
+        const std::wstring whole = BuildSuggestions(session, L"run k", settings.vocabulary.runTargets);
         ASSERT_EQ(whole.size(), static_cast<size_t>(count) * 11);
         host.responses.clear();
-        settings.completion.clear();
-        SuggestCompletion(settings, host, L"run k");
+        session.completion.clear();
+        SuggestCompletion(settings, session, host, L"run k");
         EXPECT_EQ(host.responses, std::vector<std::wstring>{ShortenForDisplay(whole)});
-        EXPECT_EQ(settings.completion, L"run k0000");
+        EXPECT_EQ(session.completion, L"run k0000");
     }
 }
 

@@ -1,8 +1,9 @@
 #include "common/Text.h"
-#include "config/ConfigFiles.h"
+#include "config/ConfigPaths.h"
+#include "config/Configuration.h"
 #include "config/Settings.h"
-#include "config/SettingsStore.h"
 #include "interpreter/Dispatch.h"
+#include "interpreter/Session.h"
 #include "support/MemoryFiles.h"
 #include "support/RecordingHost.h"
 
@@ -33,20 +34,23 @@ TEST(ListContains, ComparesFoldedWholeWords)
 
 class DispatchTest : public ::testing::Test {
 protected:
-    SettingsStore settings;
+    Configuration settings;
+    ConfigPaths paths;
+    Session session;
     test::RecordingHost host;
     test::MemoryFiles files;
+    ConfigLoader loader{settings, paths, files};
 
     void SetUp() override
     {
-        LocateConfigFiles(settings, L"/m/malvory");
+        LocateConfigFiles(paths, L"/m/malvory");
         files.files[L"/m/conf/xConfig.xcfg"] = "[RUN_блокнот] = /t/app.exe;\n"
                                                "[RUN_Ёлка] = /t/tree;\n"
                                                "[STOP_мой браузер] = /t/kill.exe -b;\n"
                                                "[SEARCH_main_search] = https://find.example/?q=%search_word%;\n";
-        ASSERT_TRUE(LoadConfiguration(settings, files));
+        ASSERT_TRUE(loader.Load());
     }
-    CommandBranch Execute(const std::wstring& line) { return ExecuteCommand(settings, host, line, files); }
+    CommandBranch Execute(const std::wstring& line) { return ExecuteCommand(settings, session, loader, host, line); }
 };
 
 TEST_F(DispatchTest, ClassifiesLinesInDispatchOrder)
@@ -84,7 +88,7 @@ TEST_F(DispatchTest, ClassifiesLinesInDispatchOrder)
         if (row.reply) {
             EXPECT_EQ(host.responses.back(), row.reply);
         }
-        EXPECT_EQ(settings.lastCommand, row.lastCommand);
+        EXPECT_EQ(session.lastCommand, row.lastCommand);
     }
 }
 
@@ -106,7 +110,7 @@ TEST_F(DispatchTest, BlankLinesChangeNothing)
     for (const wchar_t* line : {L"", L"   ", L" \t \r\n"}) {
         EXPECT_EQ(Execute(line), CommandBranch::Ignored);
         EXPECT_TRUE(host.responses.empty());
-        EXPECT_EQ(settings.lastCommand, L"открыть блокнот");
+        EXPECT_EQ(session.lastCommand, L"открыть блокнот");
     }
 }
 
@@ -137,13 +141,13 @@ TEST_F(DispatchTest, ARecognisedPhraseRunsOnlyWhenThePromptCouldHoldIt)
         SCOPED_TRACE(testing::Message() << row.phrase.size() << " characters");
         host.offers.clear();
         host.responses.clear();
-        settings.lastCommand.clear();
-        EXPECT_EQ(ExecuteRecognisedPhrase(settings, host, row.phrase), row.branch);
+        session.lastCommand.clear();
+        EXPECT_EQ(ExecuteRecognisedPhrase(settings, session, loader, host, row.phrase), row.branch);
         EXPECT_EQ(host.offers.size(), row.offers);
         ASSERT_EQ(host.responses.size(), 1u);
         if (row.branch == CommandBranch::TooLong) {
             EXPECT_EQ(host.responses[0], L"Фраза слишком длинная: в команде может быть не больше 4000 знаков");
-            EXPECT_EQ(settings.lastCommand, L"");
+            EXPECT_EQ(session.lastCommand, L"");
         }
     }
 }

@@ -1,6 +1,6 @@
 #include "common/Text.h"
+#include "config/Configuration.h"
 #include "config/Settings.h"
-#include "config/SettingsStore.h"
 #include "interpreter/Launch.h"
 #include "support/RecordingHost.h"
 
@@ -98,7 +98,7 @@ TEST(LaunchTarget, EachFailureRepliesWithItsShellErrorText)
 
 class SearchTest : public ::testing::Test {
 protected:
-    SettingsStore settings;
+    Configuration settings;
     test::RecordingHost host;
     void Engines(std::vector<std::wstring> lines) { ApplyConfigLines(settings, lines); }
 };
@@ -137,7 +137,7 @@ TEST_F(SearchTest, ChoosesTheFirstMatchingEngineInKeyOrder)
     for (const auto& row : rows) {
         SCOPED_TRACE(EncodeUtf8(row.argument));
         host.calls.clear();
-        EXPECT_EQ(OpenSearch(host, settings, row.argument), row.reply);
+        EXPECT_EQ(OpenSearch(host, settings.vocabulary.searchTargets, row.argument), row.reply);
         EXPECT_EQ(host.calls, (std::vector<Call>{{row.opened, L""}}));
     }
 }
@@ -146,20 +146,20 @@ TEST_F(SearchTest, ChoosesTheFirstMatchingEngineInKeyOrder)
 TEST_F(SearchTest, ProgramTemplateGetsTheWordsAsTyped)
 {
     Engines({L"[SEARCH_docs] = firefox file:///usr/share/doc/%search_word%;"});
-    EXPECT_EQ(OpenSearch(host, settings, L"docs c++ --profile /tmp/x"),
+    EXPECT_EQ(OpenSearch(host, settings.vocabulary.searchTargets, L"docs c++ --profile /tmp/x"),
               L"Открываю поиск по запросу \"c++ --profile /tmp/x\" ...");
     EXPECT_EQ(host.calls, (std::vector<Call>{{L"firefox file:///usr/share/doc/c++ --profile /tmp/x", L""}}));
 }
 
 TEST_F(SearchTest, WithoutATemplateNothingOpens)
 {
-    EXPECT_EQ(OpenSearch(host, settings, L"котики"), L"Ошибка при запуске поиска");
+    EXPECT_EQ(OpenSearch(host, settings.vocabulary.searchTargets, L"котики"), L"Ошибка при запуске поиска");
     Engines({L"[SEARCH_карты] = https://maps.example/%search_word%;", L"[SEARCH_пусто] = ;"});
-    EXPECT_EQ(OpenSearch(host, settings, L"котики"), L"Ошибка при запуске поиска");
+    EXPECT_EQ(OpenSearch(host, settings.vocabulary.searchTargets, L"котики"), L"Ошибка при запуске поиска");
     EXPECT_TRUE(host.calls.empty());
     // A failed open still gets the search reply: its result is not examined.
     host.result = ShellOutcome::FileNotFound;
-    EXPECT_EQ(OpenSearch(host, settings, L"карты"), L"Открываю поиск ...");
+    EXPECT_EQ(OpenSearch(host, settings.vocabulary.searchTargets, L"карты"), L"Открываю поиск ...");
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "platform/PlatformShell.h"
 
 #include "common/Text.h"
+#include "config/Configuration.h"
 #include "config/Settings.h"
-#include "config/SettingsStore.h"
 #include "interpreter/Launch.h"
 
 #include <gtest/gtest.h>
@@ -278,7 +278,7 @@ struct SearchCase {
 // Search words come from a phrase, perhaps spoken: they stay inside the one argument the template gives them.
 TEST_F(PlatformShellTest, SearchWordsStayInsideTheirArgument)
 {
-    SettingsStore settings;
+    Configuration settings;
     ApplyConfigLines(settings, {L"[SEARCH_docs] = progA file:///usr/share/doc/%search_word%;",
                                 L"[SEARCH_quoted] = progB --title 'x y' \"q=%search_word%\" -- '%search_word%';"});
     // clang-format off
@@ -292,7 +292,7 @@ TEST_F(PlatformShellTest, SearchWordsStayInsideTheirArgument)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
         fs::remove(RecordPath(m_folder / c.recorder));
-        (void)OpenSearch(m_shell, settings, DecodeUtf8(c.argument));
+        (void)OpenSearch(m_shell, settings.vocabulary.searchTargets, DecodeUtf8(c.argument));
         EXPECT_EQ(WaitForRecord(m_folder / c.recorder), c.arguments);
     }
 }
@@ -306,7 +306,7 @@ struct PlantedSearchCase {
 // The words of a search are no path: whatever lies in the current folder under the filled text never runs.
 TEST_F(PlatformShellTest, SearchWordsNeverNameAFileOfTheCurrentFolder)
 {
-    SettingsStore settings;
+    Configuration settings;
     ApplyConfigLines(settings, {L"[SEARCH_onpath] = progA %search_word%;", L"[SEARCH_absent] = nothere %search_word%;",
                                 L"[SEARCH_whole] = %search_word%;", L"[SEARCH_quoted] = 'progB %search_word%';"});
     const fs::path here = m_folder / "here";
@@ -325,7 +325,7 @@ TEST_F(PlatformShellTest, SearchWordsNeverNameAFileOfTheCurrentFolder)
     fs::current_path(here);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
-        (void)OpenSearch(m_shell, settings, DecodeUtf8(c.argument));
+        (void)OpenSearch(m_shell, settings.vocabulary.searchTargets, DecodeUtf8(c.argument));
         if (c.recorder) {
             EXPECT_EQ(WaitForRecord(m_folder / c.recorder), c.arguments);
             fs::remove(RecordPath(m_folder / c.recorder));

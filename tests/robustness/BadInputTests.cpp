@@ -1,11 +1,13 @@
 // Hostile and broken input: each case shows the outcome (the silence or the reply the program gives),
 // and that nothing crashes, hangs or gets lost.
 #include "common/Text.h"
-#include "config/ConfigFiles.h"
+#include "config/ConfigPaths.h"
+#include "config/ConfigReader.h"
+#include "config/Configuration.h"
 #include "config/LearnBase.h"
 #include "config/Settings.h"
-#include "config/SettingsStore.h"
 #include "interpreter/Dispatch.h"
+#include "interpreter/Session.h"
 #include "support/MemoryFiles.h"
 #include "support/RecordingHost.h"
 
@@ -22,13 +24,15 @@ namespace {
 
 class BadConfigurationTest : public ::testing::Test {
 protected:
-    SettingsStore settings;
+    Configuration settings;
+    ConfigPaths paths;
     test::MemoryFiles files;
+    ConfigLoader loader{settings, paths, files};
 
-    void SetUp() override { LocateConfigFiles(settings, L"/b/malvory"); }
+    void SetUp() override { LocateConfigFiles(paths, L"/b/malvory"); }
     void Write(const std::wstring& name, std::string content) { files.files[L"/b/conf/" + name] = std::move(content); }
-    bool Load() { return LoadConfiguration(settings, files); }
-    bool HasRun(const std::wstring& phrase) const { return settings.runTargets.Lookup(phrase).has_value(); }
+    bool Load() { return loader.Load(); }
+    bool HasRun(const std::wstring& phrase) const { return settings.vocabulary.runTargets.Lookup(phrase).has_value(); }
 };
 
 TEST_F(BadConfigurationTest, FiftyThousandNestedGroupsOnlyLengthenKeys)
@@ -43,7 +47,9 @@ TEST_F(BadConfigurationTest, FiftyThousandNestedGroupsOnlyLengthenKeys)
     Write(L"xConfig.xcfg", main);
     ASSERT_TRUE(Load());
     EXPECT_TRUE(HasRun(L"after"));
-    EXPECT_TRUE(settings.groupStack.empty());
+    LoadScratch scratch;
+    ReadConfigFile(paths, scratch, main, files);
+    EXPECT_TRUE(scratch.groupStack.empty());
 }
 
 TEST_F(BadConfigurationTest, UnclosedBlockCommentSwallowsTheRestUntilClosed)
@@ -60,7 +66,7 @@ TEST_F(BadConfigurationTest, UnclosedBlockCommentSwallowsTheRestUntilClosed)
     EXPECT_FALSE(HasRun(L"learned"));
     // The comment goes on into the next load until a "*/" closes it.
     ASSERT_TRUE(Load());
-    EXPECT_TRUE(settings.runTargets.Empty());
+    EXPECT_TRUE(settings.vocabulary.runTargets.Empty());
     Write(L"xConfig.xcfg", "*/ [RUN_again] = x;\n");
     ASSERT_TRUE(Load());
     EXPECT_TRUE(HasRun(L"again"));
@@ -81,7 +87,7 @@ TEST_F(BadConfigurationTest, HugeFilesAndLinesLoad)
     ASSERT_TRUE(Load());
     EXPECT_TRUE(HasRun(L"alias0"));
     EXPECT_TRUE(HasRun(L"last"));
-    EXPECT_EQ(settings.runTargets.Lookup(L"long")->size(), 10u << 20);
+    EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"long")->size(), 10u << 20);
 }
 
 TEST_F(BadConfigurationTest, InvalidUtf8AndBinaryFilesEndTheirOwnReading)
@@ -110,10 +116,11 @@ TEST_F(BadConfigurationTest, PatternsThatAreNotPatternsAreNoPhrases)
                            "[search_aliases] = [;\n[RUN_x] = /bin/x;\n");
     ASSERT_TRUE(Load());
     test::RecordingHost host;
+    Session session;
     const wchar_t* lines[] = {L"обновить", L"^(обновить", L"open x", L"(( x", L"[ x"};
     for (const wchar_t* line : lines) {
         SCOPED_TRACE(EncodeUtf8(line));
-        EXPECT_EQ(ExecuteCommand(settings, host, line, files), CommandBranch::Unknown);
+        EXPECT_EQ(ExecuteCommand(settings, session, loader, host, line), CommandBranch::Unknown);
     }
     EXPECT_TRUE(host.calls.empty());
 }
@@ -123,12 +130,14 @@ namespace fs = std::filesystem;
 class LearnedPhraseTest : public ::testing::Test {
 protected:
     fs::path root = fs::temp_directory_path() / ("malvory-bad-" + std::to_string(::getpid()));
-    SettingsStore settings;
+    Configuration settings;
+    ConfigPaths paths;
+    ConfigLoader loader{settings, paths};
     void SetUp() override
     {
         fs::create_directories(root / "conf");
         std::ofstream(root / "conf" / "xConfig.xcfg") << "[RUN_configured] = keep;\n";
-        LocateConfigFiles(settings, DecodeUtf8((root / "malvory").string()));
+        LocateConfigFiles(paths, DecodeUtf8((root / "malvory").string()));
     }
     void TearDown() override { fs::remove_all(root); }
 };
@@ -154,21 +163,21 @@ TEST_F(LearnedPhraseTest, GrammarBreakingPhrasesAreRefusedWhole)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(EncodeUtf8(row.phrase));
-        EXPECT_EQ(AppendLearnedCommandNow(settings, row.phrase, row.command) == LearnOutcome::Stored,
+        EXPECT_EQ(AppendLearnedCommandNow(settings, paths, row.phrase, row.command) == LearnOutcome::Stored,
                   row.readBack != nullptr);
     }
     // Two reloads: nothing learned leaves a comment open to swallow the main file.
-    ASSERT_TRUE(LoadConfiguration(settings));
-    ASSERT_TRUE(LoadConfiguration(settings));
+    ASSERT_TRUE(loader.Load());
+    ASSERT_TRUE(loader.Load());
     for (const auto& row : rows) {
         if (row.readBack) {
-            EXPECT_TRUE(settings.runTargets.Lookup(row.readBack).has_value()) << EncodeUtf8(row.readBack);
+            EXPECT_TRUE(settings.vocabulary.runTargets.Lookup(row.readBack).has_value()) << EncodeUtf8(row.readBack);
         }
     }
-    EXPECT_EQ(settings.runTargets.Lookup(L"configured"), L"keep");
-    EXPECT_EQ(settings.runVerbs, L"run|open|открыть|запустить");
-    EXPECT_EQ(settings.runTargets.Size(), 6u);
-    EXPECT_FALSE(settings.commentState);
+    EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"configured"), L"keep");
+    EXPECT_EQ(settings.vocabulary.runVerbs, L"run|open|открыть|запустить");
+    EXPECT_EQ(settings.vocabulary.runTargets.Size(), 6u);
+    EXPECT_FALSE(loader.IsCommentOpen());
 }
 
 // Special files and files outside conf/ planted where the loader looks: none is read, none blocks the load.
@@ -186,14 +195,14 @@ TEST_F(LearnedPhraseTest, IncludesReadOnlyRegularFilesInsideTheFolderAndOfBounde
     std::ofstream(root / "conf" / "xConfig.xcfg")
         << "@include( ../outside.xcfg );\n@include( ../../../../../../dev/zero );\n@include( fifo.xcfg );\n"
            "@include( zero.xcfg );\n@include( folder.xcfg );\n@include( huge.xcfg );\n@include( inside.xcfg );\n";
-    ASSERT_TRUE(LoadConfiguration(settings));
-    EXPECT_EQ(settings.runTargets.Size(), 1u);
-    EXPECT_TRUE(settings.runTargets.Lookup(L"inside"));
+    ASSERT_TRUE(loader.Load());
+    EXPECT_EQ(settings.vocabulary.runTargets.Size(), 1u);
+    EXPECT_TRUE(settings.vocabulary.runTargets.Lookup(L"inside"));
     // A main file that is a FIFO is as good as none.
     fs::remove(root / "conf" / "xConfig.xcfg");
     ASSERT_EQ(::mkfifo((root / "conf" / "xConfig.xcfg").c_str(), 0600), 0);
-    EXPECT_FALSE(LoadConfiguration(settings));
-    EXPECT_TRUE(settings.runTargets.Lookup(L"inside"));
+    EXPECT_FALSE(loader.Load());
+    EXPECT_TRUE(settings.vocabulary.runTargets.Lookup(L"inside"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "SpeechTestSupport.h"
 
-#include "config/SettingsStore.h"
+#include "common/Text.h"
+#include "config/RecognitionSettings.h"
 #include "platform/ChildProcess.h"
 #include "speech/RecognitionRequest.h"
 #include "speech/Resampler.h"
@@ -75,7 +76,6 @@ protected:
         // A different answer in the program folder must never be the one read.
         std::filesystem::create_directory(Folder() / "program");
         WriteBytes(Folder() / "program" / "speech.xml", "decoy in the program folder\n");
-        settings.exeFolder = (Folder() / "program").wstring();
     }
 
     void Recognize()
@@ -86,7 +86,7 @@ protected:
         EXPECT_FALSE(std::filesystem::exists("speech.xml"));
     }
 
-    SettingsStore settings;
+    RecognitionSettings settings;
     FakeCurl curl;
     std::vector<std::wstring> executed;
     SpeechRecognizer recognizer{settings, curl, host,

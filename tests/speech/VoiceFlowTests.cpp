@@ -1,6 +1,6 @@
 #include "SpeechTestSupport.h"
 
-#include "config/SettingsStore.h"
+#include "config/RecognitionSettings.h"
 #include "platform/AudioCapture.h"
 #include "platform/ChildProcess.h"
 #include "speech/SpeechCapture.h"
@@ -52,7 +52,7 @@ protected:
         flow.OnRecord(button);
     }
 
-    SettingsStore settings;
+    RecognitionSettings settings;
     CountingCapture device;
     CountingCurl curl;
     SpeechCapture capture{device};

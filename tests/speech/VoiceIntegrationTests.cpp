@@ -4,8 +4,11 @@
 #include "SpeechTestSupport.h"
 #include "support/VoiceWorld.h"
 
-#include "config/SettingsStore.h"
+#include "config/ConfigPaths.h"
+#include "config/Configuration.h"
+#include "config/Settings.h"
 #include "interpreter/Dispatch.h"
+#include "interpreter/Session.h"
 #include "platform/AudioCapture.h"
 #include "platform/ChildProcess.h"
 #include "speech/SpeechCapture.h"
@@ -46,8 +49,8 @@ protected:
     {
         SpeechDirectoryTest::SetUp();
         ASSERT_TRUE(g_world);
-        settings.recognitionHost = g_world->Host();
-        settings.recognitionKey = std::wstring(kKey.begin(), kKey.end());
+        settings.recognition.recognitionHost = g_world->Host();
+        settings.recognition.recognitionKey = std::wstring(kKey.begin(), kKey.end());
         g_world->ClearRequests();
     }
 
@@ -66,12 +69,16 @@ protected:
         bool IsRecordChecked() const override { return checked; }
     };
 
-    SettingsStore settings;
+    Configuration settings;
+    ConfigPaths paths;
+    ConfigLoader loader{settings, paths};
+    Session session;
     std::unique_ptr<AudioCapture> device = CreateAudioCapture();
     std::unique_ptr<ChildProcessRunner> curl = CreateChildProcessRunner();
     SpeechCapture capture{*device};
-    SpeechRecognizer recognizer{settings, *curl, host,
-                                [this](const std::wstring& phrase) { ExecuteCommand(settings, host, phrase); }, 3s};
+    SpeechRecognizer recognizer{
+        settings.recognition, *curl, host,
+        [this](const std::wstring& phrase) { ExecuteCommand(settings, session, loader, host, phrase); }, 3s};
     VoiceFlow flow{capture, recognizer, host};
     Button button;
 };
@@ -137,7 +144,7 @@ TEST_F(VoiceIntegrationTest, FailuresShowOneMessage)
 {
     for (const auto& c : kFailureCases) {
         SCOPED_TRACE(c.name);
-        settings.recognitionKey = std::wstring(c.key.begin(), c.key.end());
+        settings.recognition.recognitionKey = std::wstring(c.key.begin(), c.key.end());
         g_world->ClearRequests();
         responses.clear();
         g_world->Answer(kKey, c.answer, c.silent, c.status);
@@ -210,17 +217,18 @@ const JsonCase kJsonCases[] = {
     {"ServerSilent", Service::Server, "0", "", "", 200, true, L"Сервис распознавания не ответил. Попробуйте ещё раз"},
 };
 
-void Configure(SettingsStore& settings, Service service, const std::string& key, const std::string& folder)
+void Configure(Configuration& settings, Service service, const std::string& key, const std::string& folder)
 {
-    settings.recognitionKey = std::wstring(key.begin(), key.end());
-    settings.recognitionFolder = std::wstring(folder.begin(), folder.end());
+    settings.recognition.recognitionKey = std::wstring(key.begin(), key.end());
+    settings.recognition.recognitionFolder = std::wstring(folder.begin(), folder.end());
     if (service == Service::Cloud) {
-        settings.recognitionProtocol = L"speechkit";
-        settings.recognitionHost = L"127.0.0.1:" + std::to_wstring(g_world->CloudPort());
+        settings.recognition.recognitionProtocol = L"speechkit";
+        settings.recognition.recognitionHost = L"127.0.0.1:" + std::to_wstring(g_world->CloudPort());
     } else {
-        settings.recognitionProtocol = L"whisper";
-        settings.recognitionUrl = L"http://127.0.0.1:" + std::to_wstring(g_world->ServerPort()) +
-                                  (service == Service::OpenAi ? L"/v1/audio/transcriptions" : L"/inference");
+        settings.recognition.recognitionProtocol = L"whisper";
+        settings.recognition.recognitionUrl =
+            L"http://127.0.0.1:" + std::to_wstring(g_world->ServerPort()) +
+            (service == Service::OpenAi ? L"/v1/audio/transcriptions" : L"/inference");
     }
 }
 
@@ -266,12 +274,12 @@ TEST_F(JsonVoiceIntegrationTest, SpokenCommandReachesTheServiceAt16KilohertzAndR
 // Each back end with its stand-in answering the phrase that gives kReply.
 enum class Back { Xml, Cloud, Server };
 
-void ConfigureToReply(SettingsStore& settings, Back back)
+void ConfigureToReply(Configuration& settings, Back back)
 {
     if (back == Back::Xml) {
-        settings.recognitionProtocol = L"";
-        settings.recognitionHost = g_world->Host();
-        settings.recognitionKey = std::wstring(kKey.begin(), kKey.end());
+        settings.recognition.recognitionProtocol = L"";
+        settings.recognition.recognitionHost = g_world->Host();
+        settings.recognition.recognitionKey = std::wstring(kKey.begin(), kKey.end());
         g_world->Answer(kKey, kVariantAnswer);
         return;
     }

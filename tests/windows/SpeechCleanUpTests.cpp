@@ -1,5 +1,5 @@
 #include "WindowsTestSupport.h"
-#include "config/SettingsStore.h"
+#include "config/RecognitionSettings.h"
 #include "platform/ChildProcess.h"
 #include "speech/SpeechCapture.h"
 #include "speech/SpeechRecognizer.h"
@@ -42,7 +42,7 @@ TEST(WindowsSpeechCleanUpTest, ReadOnlyWorkingFilesAreRemovedToo)
     TemporaryFolder folder;
     const fs::path before = fs::current_path();
     fs::current_path(folder.Path());
-    SettingsStore settings;
+    RecognitionSettings settings;
     settings.recognitionKey = std::wstring(36, L'k');
     ReadOnlyFilesNoCurl curl;
     test::RecordingHost host;

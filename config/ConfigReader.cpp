@@ -1,82 +1,13 @@
-#include "config/ConfigFiles.h"
+#include "config/ConfigReader.h"
 
 #include "common/Text.h"
-#include "config/SettingsStore.h"
-#include "platform/Files.h"
+#include "config/ConfigPaths.h"
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 
 namespace malvory {
-
-void LocateConfigFiles(SettingsStore& settings, std::wstring_view executablePath)
-{
-    LocateConfigFiles(settings, executablePath, PathSeparators());
-}
-
-void LocateConfigFiles(SettingsStore& settings, std::wstring_view executablePath, std::wstring_view separators)
-{
-    settings.learnBaseName = std::wstring(kLearnBaseBaseName) + std::wstring(kConfigExtension);
-    const size_t slash = executablePath.find_last_of(separators);
-    if (slash == std::wstring_view::npos) {
-        // No folder to put "conf/" in: reading from the root or the current folder would be someone else's.
-        settings.exeFolder.clear();
-        settings.configFolder.clear();
-        settings.mainConfigPath.clear();
-        return;
-    }
-    std::wstring folder(executablePath.substr(0, slash));
-    for (auto& character : folder) {
-        if (separators.find(character) != std::wstring_view::npos)
-            character = L'/';
-    }
-    settings.exeFolder = folder;
-    settings.configFolder = folder + L"/" + std::wstring(kConfigFolderName);
-    settings.mainConfigPath =
-        settings.configFolder + std::wstring(kMainConfigBaseName) + std::wstring(kConfigExtension);
-}
-
-void LocateUserConfigFiles(SettingsStore& settings, std::wstring_view configHome)
-{
-    settings.learnBaseName = std::wstring(kLearnBaseBaseName) + std::wstring(kConfigExtension);
-    if (configHome.empty()) {
-        settings.configFolder.clear();
-        settings.mainConfigPath.clear();
-        return;
-    }
-    std::wstring home(configHome);
-    while (!home.empty() && home.back() == L'/')
-        home.pop_back();
-    settings.configFolder = home + L"/" + std::wstring(kUserConfigFolderName);
-    settings.mainConfigPath =
-        settings.configFolder + std::wstring(kMainConfigBaseName) + std::wstring(kConfigExtension);
-}
-
-std::wstring SampleConfigFolder(const SettingsStore& settings)
-{
-    return settings.exeFolder.empty() ? std::wstring() : settings.exeFolder + L"/" + std::wstring(kSampleConfigFolder);
-}
-
-bool ClimbsOutOfFolder(std::wstring_view name)
-{
-    const std::wstring_view separators = PathSeparators();
-    int depth = 0;
-    size_t begin = 0;
-    while (begin <= name.size()) {
-        size_t end = name.find_first_of(separators, begin);
-        if (end == std::wstring_view::npos)
-            end = name.size();
-        const std::wstring_view part = name.substr(begin, end - begin);
-        if (part == L"..") {
-            if (--depth < 0)
-                return true;
-        } else if (!part.empty() && part != L".") {
-            ++depth;
-        }
-        begin = end + 1;
-    }
-    return false;
-}
 
 namespace {
 
@@ -262,47 +193,48 @@ struct ReadingGuard {
     ~ReadingGuard() { stack.pop_back(); }
 };
 
-void ReadInto(SettingsStore& settings, std::string_view bytes, const FileSource& files, const std::wstring& path,
-              ConfigLineSink& output);
+void ReadInto(const ConfigPaths& paths, LoadScratch& scratch, std::string_view bytes, const FileSource& files,
+              const std::wstring& path, ConfigLineSink& output);
 
-void AppendInclude(SettingsStore& settings, std::wstring_view line, const FileSource& files, ConfigLineSink& output)
+void AppendInclude(const ConfigPaths& paths, LoadScratch& scratch, std::wstring_view line, const FileSource& files,
+                   ConfigLineSink& output)
 {
     // The learned base holds text from users and from the recognition service; it includes nothing.
-    if (settings.readingLearnBase)
+    if (scratch.readingLearnBase)
         return;
     // Only the lower-case word yields a name; otherwise the whole line is taken as the name.
     auto exactName = MatchInclude(line, false);
     std::wstring name = exactName ? Trim(*exactName) : std::wstring(line);
     if (ClimbsOutOfFolder(name))
         return;
-    std::wstring path = settings.configFolder + name;
+    std::wstring path = paths.configFolder + name;
     if (!files.Exists(path))
         return;
     std::wstring identity = files.Identity(path);
-    const auto& reading = settings.filesBeingRead;
+    const auto& reading = scratch.filesBeingRead;
     if (reading.size() >= kMaxIncludeDepth || std::find(reading.begin(), reading.end(), identity) != reading.end())
         return;
-    const bool learnBase = identity == files.Identity(settings.configFolder + settings.learnBaseName);
-    const bool counted = !learnBase || settings.learnBaseReadThisLoad;
+    const bool learnBase = identity == files.Identity(paths.configFolder + paths.learnBaseName);
+    const bool counted = !learnBase || scratch.learnBaseReadThisLoad;
     // An include that would take the load past its budget is dropped, as a missing file is.
-    auto content = files.Read(path, counted ? settings.loadBytesLeft : kMaxConfigFileBytes);
+    auto content = files.Read(path, counted ? scratch.loadBytesLeft : kMaxConfigFileBytes);
     if (!content)
         return;
     if (counted)
-        settings.loadBytesLeft -= std::min(content->size(), settings.loadBytesLeft);
+        scratch.loadBytesLeft -= std::min(content->size(), scratch.loadBytesLeft);
     else
-        settings.learnBaseReadThisLoad = true;
-    const bool commentOpenBefore = settings.commentState;
-    settings.readingLearnBase = learnBase;
-    ReadInto(settings, *content, files, identity, output);
-    settings.readingLearnBase = false;
+        scratch.learnBaseReadThisLoad = true;
+    const bool commentOpenBefore = scratch.commentOpen;
+    scratch.readingLearnBase = learnBase;
+    ReadInto(paths, scratch, *content, files, identity, output);
+    scratch.readingLearnBase = false;
     // A comment opened in the learned base ends with it instead of swallowing the next load's main file.
     if (learnBase && !commentOpenBefore)
-        settings.commentState = false;
+        scratch.commentOpen = false;
 }
 
-void ExpandInto(SettingsStore& settings, const std::vector<std::wstring_view>& lines, const FileSource& files,
-                ConfigLineSink& output)
+void ExpandInto(const ConfigPaths& paths, LoadScratch& scratch, const std::vector<std::wstring_view>& lines,
+                const FileSource& files, ConfigLineSink& output)
 {
     // Every line of a file loses its comments before any include is read: the block state an include
     // starts with is the one at the end of the including file.
@@ -311,27 +243,27 @@ void ExpandInto(SettingsStore& settings, const std::vector<std::wstring_view>& l
     stripped.reserve(lines.size());
     std::wstring grouped;
     for (const auto line : lines)
-        stripped.push_back(StripCommentsView(line, settings.commentState, owned));
+        stripped.push_back(StripCommentsView(line, scratch.commentOpen, owned));
 
     for (const auto raw : stripped) {
         const std::wstring_view line = TrimView(raw);
         if (line.empty())
             continue;
         if (MatchInclude(line, true)) {
-            AppendInclude(settings, line, files, output);
+            AppendInclude(paths, scratch, line, files, output);
         } else if (line.front() == L'(' && line.back() == L'{') {
             std::wstring name;
             for (wchar_t character : line) {
                 if (character != L'(' && character != L'{' && character != L' ' && character != L'"')
                     name.push_back(character);
             }
-            settings.groupStack.push_back(std::move(name));
+            scratch.groupStack.push_back(std::move(name));
         } else if (line.front() == L'}' && line.back() == L')') {
-            if (!settings.groupStack.empty())
-                settings.groupStack.pop_back();
-        } else if (!settings.groupStack.empty() && line.front() == L'[') {
+            if (!scratch.groupStack.empty())
+                scratch.groupStack.pop_back();
+        } else if (!scratch.groupStack.empty() && line.front() == L'[') {
             grouped.assign(1, L'[');
-            for (const auto& group : settings.groupStack) {
+            for (const auto& group : scratch.groupStack) {
                 grouped += group;
                 grouped += L'_';
             }
@@ -343,8 +275,8 @@ void ExpandInto(SettingsStore& settings, const std::vector<std::wstring_view>& l
     }
 }
 
-void ReadInto(SettingsStore& settings, std::string_view bytes, const FileSource& files, const std::wstring& path,
-              ConfigLineSink& output)
+void ReadInto(const ConfigPaths& paths, LoadScratch& scratch, std::string_view bytes, const FileSource& files,
+              const std::wstring& path, ConfigLineSink& output)
 {
     // Editors that add a byte-order mark would otherwise spoil the first line.
     if (bytes.starts_with("\xEF\xBB\xBF"))
@@ -365,17 +297,17 @@ void ReadInto(SettingsStore& settings, std::string_view bytes, const FileSource&
         position = end + 1;
     }
     std::wstring learnBaseInclude;
-    if (!settings.learnBaseIncluded) {
+    if (!scratch.learnBaseIncluded) {
         // The first file of a load: the main file, which starts the load's budget.
-        settings.loadBytesLeft = kMaxConfigFileBytes - std::min(bytes.size(), kMaxConfigFileBytes);
-        settings.learnBaseReadThisLoad = false;
-        learnBaseInclude = L"@include( " + settings.learnBaseName + L" );";
+        scratch.loadBytesLeft = kMaxConfigFileBytes - std::min(bytes.size(), kMaxConfigFileBytes);
+        scratch.learnBaseReadThisLoad = false;
+        learnBaseInclude = L"@include( " + paths.learnBaseName + L" );";
         lines.push_back(learnBaseInclude);
-        settings.learnBaseIncluded = true;
+        scratch.learnBaseIncluded = true;
     }
-    settings.filesBeingRead.push_back(path);
-    ReadingGuard guard{settings.filesBeingRead};
-    ExpandInto(settings, lines, files, output);
+    scratch.filesBeingRead.push_back(path);
+    ReadingGuard guard{scratch.filesBeingRead};
+    ExpandInto(paths, scratch, lines, files, output);
 }
 
 } // namespace
@@ -391,80 +323,18 @@ public:
 
 } // namespace
 
-std::vector<std::wstring> ExpandConfigLines(SettingsStore& settings, std::vector<std::wstring> lines,
-                                            const FileSource& files)
+void ReadConfigLinesInto(const ConfigPaths& paths, LoadScratch& scratch, std::string_view bytes,
+                         const FileSource& files, const std::wstring& path, ConfigLineSink& output)
 {
-    const std::vector<std::wstring_view> views(lines.begin(), lines.end());
-    LineCollector output;
-    ExpandInto(settings, views, files, output);
-    return std::move(output.lines);
+    ReadInto(paths, scratch, bytes, files, path, output);
 }
 
-void ReadConfigLinesInto(SettingsStore& settings, std::string_view bytes, const FileSource& files,
-                         const std::wstring& path, ConfigLineSink& output)
-{
-    ReadInto(settings, bytes, files, path, output);
-}
-
-std::vector<std::wstring> ReadConfigFile(SettingsStore& settings, std::string_view bytes, const FileSource& files,
-                                         const std::wstring& path)
+std::vector<std::wstring> ReadConfigFile(const ConfigPaths& paths, LoadScratch& scratch, std::string_view bytes,
+                                         const FileSource& files, const std::wstring& path)
 {
     LineCollector output;
-    ReadInto(settings, bytes, files, path, output);
+    ReadInto(paths, scratch, bytes, files, path, output);
     return std::move(output.lines);
-}
-
-bool ParseEntryLineInto(std::wstring_view text, EntryView& entry)
-{
-    std::wstring_view line = TrimView(text);
-    if (line.empty() || line.front() != L'[')
-        return false;
-    // After a ";" the first "#" cuts the line; the "#" and the character just before it go with the rest.
-    size_t semicolon = line.find(L';');
-    if (semicolon != std::wstring_view::npos && semicolon + 2 < line.size()) {
-        size_t hash = line.substr(0, line.size() - 1).find(L'#', semicolon + 1);
-        if (hash != std::wstring_view::npos)
-            line = TrimView(line.substr(0, hash - 1));
-    }
-    if (line.empty() || line.back() != L';')
-        return false;
-    size_t close = line.find(L']');
-    std::wstring_view key;
-    size_t valueBegin = 1;
-    if (close != std::wstring_view::npos) {
-        key = line.substr(1, close - 1);
-        valueBegin = close;
-    }
-    constexpr std::wstring_view kSeparators = L"] =:-";
-    while (valueBegin < line.size() && kSeparators.find(line[valueBegin]) != std::wstring_view::npos)
-        ++valueBegin;
-    std::wstring_view value = line.substr(std::min(valueBegin, line.size()));
-    if (!value.empty() && value.back() == L';')
-        value.remove_suffix(1);
-    entry.key.assign(TrimView(key));
-    entry.value = TrimView(value);
-    for (auto& character : entry.key) {
-        character = AsciiUpper(character);
-        if (character == L'.' || character == L'/')
-            character = L'_';
-    }
-    return true;
-}
-
-std::optional<EntryView> ParseEntryLineView(std::wstring_view text)
-{
-    EntryView entry;
-    if (!ParseEntryLineInto(text, entry))
-        return std::nullopt;
-    return entry;
-}
-
-std::optional<std::pair<std::wstring, std::wstring>> ParseEntryLine(std::wstring_view text)
-{
-    auto entry = ParseEntryLineView(text);
-    if (!entry)
-        return std::nullopt;
-    return std::make_pair(std::move(entry->key), std::wstring(entry->value));
 }
 
 } // namespace malvory

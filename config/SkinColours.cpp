@@ -1,4 +1,4 @@
-#include "config/SettingsStore.h"
+#include "config/SkinColours.h"
 
 namespace malvory {
 
@@ -39,13 +39,5 @@ const std::array<Colour, kSkinColourCount> kSkinColourDefaults = {
     Colour{25, 167, 98},   Colour{25, 167, 98},   Colour{57, 57, 59},   Colour{5, 147, 78},    Colour{5, 147, 78},
     Colour{37, 37, 39},
 };
-
-SettingsStore::SettingsStore() : colours(kSkinColourDefaults) {}
-
-SettingsStore& TheSettings()
-{
-    static SettingsStore settings;
-    return settings;
-}
 
 } // namespace malvory

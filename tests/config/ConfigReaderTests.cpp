@@ -1,6 +1,7 @@
 #include "common/Text.h"
-#include "config/ConfigFiles.h"
-#include "config/SettingsStore.h"
+#include "config/ConfigEntry.h"
+#include "config/ConfigPaths.h"
+#include "config/ConfigReader.h"
 #include "support/MemoryFiles.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +107,8 @@ TEST(StripComments, HandlesEveryCommentForm)
 
 class LoaderTest : public ::testing::Test {
 protected:
-    SettingsStore settings;
+    ConfigPaths settings;
+    LoadScratch scratch;
     test::MemoryFiles files;
 
     void SetUp() override { LocateConfigFiles(settings, L"/opt/malvory/malvory"); }
@@ -116,9 +118,11 @@ protected:
     }
     Lines Read(const std::string& mainContent)
     {
-        settings.learnBaseIncluded = false;
-        settings.groupStack.clear();
-        return ReadConfigFile(settings, mainContent, files, L"main");
+        // A new load, which carries the block comment over as the loader does.
+        const bool commentOpen = scratch.commentOpen;
+        scratch = LoadScratch{};
+        scratch.commentOpen = commentOpen;
+        return ReadConfigFile(settings, scratch, mainContent, files, L"main");
     }
 };
 
@@ -146,12 +150,12 @@ TEST_F(LoaderTest, LocatesFilesBesideTheExecutable)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(EncodeFileName(row.executable));
-        SettingsStore located;
+        ConfigPaths located;
         LocateConfigFiles(located, row.executable, row.separators);
         EXPECT_EQ(located.configFolder, row.configFolder);
         EXPECT_EQ(located.mainConfigPath.empty(), located.configFolder.empty());
     }
-    SettingsStore here;
+    ConfigPaths here;
     LocateConfigFiles(here, L"/home/a\\b/malvory");
     EXPECT_EQ(here.configFolder, L"/home/a\\b/conf/");
 }
@@ -170,7 +174,7 @@ TEST(LocateUserConfigFiles, PutsTheFilesInTheUsersFolderAndKeepsTheExecutablesFo
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(EncodeFileName(row.configHome));
-        SettingsStore settings;
+        ConfigPaths settings;
         LocateConfigFiles(settings, L"/usr/bin/malvory");
         LocateUserConfigFiles(settings, row.configHome);
         EXPECT_EQ(settings.configFolder, row.configFolder);
@@ -180,7 +184,7 @@ TEST(LocateUserConfigFiles, PutsTheFilesInTheUsersFolderAndKeepsTheExecutablesFo
         EXPECT_EQ(settings.exeFolder, L"/usr/bin");
         EXPECT_EQ(SampleConfigFolder(settings), L"/usr/bin/../share/malvory/conf/");
     }
-    SettingsStore nowhere;
+    ConfigPaths nowhere;
     LocateConfigFiles(nowhere, L"malvory");
     EXPECT_EQ(SampleConfigFolder(nowhere), L"");
 }
@@ -237,17 +241,17 @@ TEST_F(LoaderTest, PrefixesGroupedKeysAcrossIncludes)
     EXPECT_EQ(Read("(SKIN {\n( \"COLOR\" {\n[APP_BG] = #000000;\n})\n@include( g.xcfg );\n})\n"
                    "})\n@include( open.xcfg );\n[hh] = u;\nplain line\n"),
               (Lines{L"[SKIN_COLOR_APP_BG] = #000000;", L"[SKIN_G] = 1;", L"[SEARCH_hh] = u;", L"plain line"}));
-    // A group left open stays open for the learned base; ApplyConfigLines empties the stack.
-    EXPECT_EQ(settings.groupStack, Lines{L"SEARCH"});
+    // A group left open stays open for the learned base; the next load starts without it.
+    EXPECT_EQ(scratch.groupStack, Lines{L"SEARCH"});
 }
 
 TEST_F(LoaderTest, BlockCommentCarriesIntoIncludedFilesAndLaterLoads)
 {
     Add(L"a.xcfg", "[A] = 1;\n*/ [B] = 2;\n");
     EXPECT_EQ(Read("/* open\n@include( a.xcfg );\n"), Lines{});
-    EXPECT_TRUE(settings.commentState);
+    EXPECT_TRUE(scratch.commentOpen);
     EXPECT_EQ(Read("[C] = 3; */ [D] = 4;\n"), Lines{L"[D] = 4;"});
-    EXPECT_FALSE(settings.commentState);
+    EXPECT_FALSE(scratch.commentOpen);
 }
 
 TEST_F(LoaderTest, IncludesStayInsideTheConfigurationFolder)
@@ -270,11 +274,11 @@ TEST_F(LoaderTest, TheLearnedBaseIncludesNothingAndKeepsItsCommentsToItself)
               (Lines{L"[RUN_main] = m;", L"[run_a] = first;", L"[run_b] = x", L"[run_e] = after;",
                      L"[run_aliases] = hijack;", L"[SKIN_COLOR_APP_BG] = #000000;", L"[run_f] = z"}));
     // The comment opened by the learned base ends with it: the next load's main file is whole.
-    EXPECT_FALSE(settings.commentState);
+    EXPECT_FALSE(scratch.commentOpen);
     EXPECT_EQ(Read("[RUN_main] = m;\n").front(), L"[RUN_main] = m;");
     // A comment the main file leaves open still goes on, as it always did.
     EXPECT_EQ(Read("[RUN_main] = m; /* open\n"), Lines{L"[RUN_main] = m;"});
-    EXPECT_TRUE(settings.commentState);
+    EXPECT_TRUE(scratch.commentOpen);
 }
 
 TEST_F(LoaderTest, SkipsAByteOrderMark)
