@@ -263,7 +263,11 @@ class EndRequests(InstalledTest):
     ]
 
     def test_RequestsToEndLeaveNothingBehind(self):
+        # The library that holds a learned write comes with the build's tests; a packaged program is tested
+        # without the held write.
+        holder = os.environ.get("MALVORY_E2E_HOLD_WRITES")
         for number, runtime, learning in self.ROWS:
+            learning = learning and holder is not None
             with self.subTest(signal=signal.Signals(number).name):
                 program = InstalledProgram(self.server)
                 self.addCleanup(program.stop)
@@ -273,9 +277,10 @@ class EndRequests(InstalledTest):
                 self.addCleanup(shutil.rmtree, os.path.dirname(hold), True)
                 open(hold, "w").close()
                 program.extra_env = {
-                    "TMPDIR": temporary, "LD_PRELOAD": os.environ["MALVORY_E2E_HOLD_WRITES"],
-                    "MALVORY_TEST_HOLD": hold,
+                    "TMPDIR": temporary, "MALVORY_TEST_HOLD": hold,
                     "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"}
+                if holder:
+                    program.extra_env["LD_PRELOAD"] = holder
                 if not runtime:
                     program.extra_env["XDG_RUNTIME_DIR"] = None
                 program.start()
