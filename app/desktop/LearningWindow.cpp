@@ -26,7 +26,7 @@ constexpr std::wstring_view kPhraseRefused = L"Эту фразу нельзя с
 constexpr std::wstring_view kPhraseReserved = L"Фраза «aliases» занята настройками";
 constexpr std::wstring_view kPhraseDefined = L"Эта фраза уже задана в настройках: новую команду для неё не сохранить";
 constexpr std::wstring_view kCommandRefused = L"Эту команду нельзя сохранить: уберите /* */ и ; #";
-constexpr std::wstring_view kNotWrittenReply = L"Не удалось записать команду в conf/xConfig.learnbase.xcfg";
+constexpr std::wstring_view kNotWrittenReply = L"Не удалось записать команду в ";
 
 bool IsBlank(const std::wstring& text)
 {
@@ -35,23 +35,23 @@ bool IsBlank(const std::wstring& text)
 
 } // namespace
 
-std::wstring_view LearnOutcomeText(LearnOutcome outcome)
+std::wstring LearnOutcomeText(LearnOutcome outcome, std::wstring_view learnedFile)
 {
     switch (outcome) {
     case LearnOutcome::Stored:
-        return kRememberedReply;
+        return std::wstring(kRememberedReply);
     case LearnOutcome::PhraseRefused:
-        return kPhraseRefused;
+        return std::wstring(kPhraseRefused);
     case LearnOutcome::PhraseReserved:
-        return kPhraseReserved;
+        return std::wstring(kPhraseReserved);
     case LearnOutcome::PhraseDefined:
-        return kPhraseDefined;
+        return std::wstring(kPhraseDefined);
     case LearnOutcome::CommandRefused:
-        return kCommandRefused;
+        return std::wstring(kCommandRefused);
     case LearnOutcome::NotWritten:
         break;
     }
-    return kNotWrittenReply;
+    return std::wstring(kNotWrittenReply) + std::wstring(learnedFile);
 }
 
 LearningWindow::LearningWindow(const SkinColours& skin, const Vocabulary& vocabulary, RememberHandler onRemember,
@@ -133,7 +133,7 @@ void LearningWindow::RememberCommand()
     if (check == LearnOutcome::Stored && DefinesPhrase(m_vocabulary, phrase))
         check = LearnOutcome::PhraseDefined;
     if (check != LearnOutcome::Stored) {
-        m_question.SetText(std::wstring(LearnOutcomeText(check)));
+        m_question.SetText(LearnOutcomeText(check, {}));
         RedrawNow();
         return;
     }

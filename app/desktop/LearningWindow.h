@@ -14,8 +14,9 @@ namespace malvory {
 enum class LearnOutcome;
 struct Vocabulary;
 
-// What the user is told of a learned command: the reply once it is stored, or why it was not.
-std::wstring_view LearnOutcomeText(LearnOutcome outcome);
+// What the user is told of a learned command: the reply once it is stored, or why it was not; a file that could
+// not be written is named as `learnedFile`.
+std::wstring LearnOutcomeText(LearnOutcome outcome, std::wstring_view learnedFile);
 
 // The window that offers to learn a phrase the terminal could not carry out: the phrase to edit, what to
 // run for it, a button that browses for a file, and "Запомнить команду".

@@ -4,6 +4,7 @@
 #include "app/desktop/Layout.h"
 #include "app/desktop/LearningWindow.h"
 #include "app/desktop/SettingsWindow.h"
+#include "config/ConfigPaths.h"
 #include "config/Configuration.h"
 #include "config/LearnBase.h"
 #include "config/Settings.h"
@@ -20,6 +21,16 @@ namespace malvory {
 namespace {
 
 constexpr std::wstring_view kAuxiliaryTitle = L"Анализ команды";
+
+// The learned-commands file as the user knows it: conf/… beside the program, else where it really is (an
+// installed program's file is in the user's configuration folder).
+std::wstring LearnedFileShown(const ConfigPaths& paths)
+{
+    const std::wstring name = std::wstring(kLearnBaseBaseName) + std::wstring(kConfigExtension);
+    if (paths.configFolder.empty() || paths.configFolder == paths.exeFolder + L"/" + std::wstring(kConfigFolderName))
+        return std::wstring(kConfigFolderName) + name;
+    return paths.configFolder + name;
+}
 
 } // namespace
 
@@ -155,7 +166,7 @@ void TerminalWindow::Learn(const std::wstring& phrase, const std::wstring& actio
                              EventLoop::Post([this, alive, outcome] {
                                  auto still = alive.lock();
                                  if (still && *still)
-                                     ShowResponse(std::wstring(LearnOutcomeText(outcome)));
+                                     ShowResponse(LearnOutcomeText(outcome, LearnedFileShown(m_loader.Paths())));
                              });
                          });
     // Enter replays the command that was not known, now through the learned phrase.

@@ -144,7 +144,7 @@ void StartAndAwaitExit(benchmark::State& state)
 {
     std::unique_ptr<ChildProcessRunner> runner = CreateChildProcessRunner();
     for (auto _ : state)
-        benchmark::DoNotOptimize(runner->Run("true", {}, "input", 5s));
+        benchmark::DoNotOptimize(runner->Run("true", {}, "input", 5s, 1 << 20));
 }
 BENCHMARK(StartAndAwaitExit)->Unit(benchmark::kMillisecond);
 

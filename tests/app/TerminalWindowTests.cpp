@@ -399,17 +399,39 @@ TEST_F(TerminalWindowTest, ALongPhraseOfferedToLearnIsCutToWhatTheFieldHolds)
     EXPECT_EQ(Control(*LearnWindow(), kIdLearnPhrase).Text(), std::wstring(kMaxPhraseLength, L'в'));
 }
 
-TEST_F(TerminalWindowTest, AnUnwritableBaseIsReportedAndNothingIsLearned)
+TEST_F(TerminalWindowTest, AnUnwritableBaseIsReportedWhereItIsAndNothingIsLearned)
 {
-    // No configuration folder: the learned-commands file cannot be written.
-    OpenTerminal();
-    terminal->OfferToLearn(L"фото");
-    Fill(Control(*LearnWindow(), kIdLearnAction), L"mspaint");
-    Control(*LearnWindow(), kIdRememberButton).Click();
-    WaitForLearnedCommands();
-    NullEventLoop::RunPostedTasks();
-    EXPECT_EQ(Terminal(kIdResponseLine).Text(), L"Не удалось записать команду в conf/xConfig.learnbase.xcfg");
-    EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"фото"), std::nullopt);
+    struct Row {
+        const char* name;
+        // The configuration home of an installed program; none: no configuration folder at all.
+        std::string home;
+        std::wstring reply;
+    };
+    // A home below a file: nothing can be made or written there.
+    const Row rows[] = {
+        {"NoFolder", "", L"Не удалось записать команду в conf/xConfig.learnbase.xcfg"},
+        {"InstalledHome", "/dev/null/home",
+         L"Не удалось записать команду в /dev/null/home/malvory/xConfig.learnbase.xcfg"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        paths = {};
+        LocateConfigFiles(paths, L"/opt/malvory/malvory");
+        if (row.home.empty())
+            paths = {};
+        else
+            LocateUserConfigFiles(paths, DecodeUtf8(row.home));
+        OpenTerminal();
+        terminal->OfferToLearn(L"фото");
+        Fill(Control(*LearnWindow(), kIdLearnAction), L"mspaint");
+        Control(*LearnWindow(), kIdRememberButton).Click();
+        WaitForLearnedCommands();
+        NullEventLoop::RunPostedTasks();
+        EXPECT_EQ(Terminal(kIdResponseLine).Text(), row.reply);
+        EXPECT_EQ(settings.vocabulary.runTargets.Lookup(L"фото"), std::nullopt);
+        terminal.reset();
+        NullEventLoop::RunPostedTasks();
+    }
 }
 
 struct RefusalCase {
