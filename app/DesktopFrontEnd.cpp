@@ -87,15 +87,13 @@ private:
 
 } // namespace
 
-int RunDesktop()
+int RunDesktop(const ConfigPaths& paths, Placement placement)
 {
     Configuration configuration;
-    ConfigPaths paths;
-    const Placement placement = PrepareSettings(paths);
     if (auto opened = EventLoop::Open(); !opened) {
         const std::string reason = EncodeUtf8(opened.error().message);
         std::fprintf(stderr, "malvory: %s; running in console mode\n", reason.c_str());
-        return RunConsole();
+        return RunConsole(paths);
     }
     // A request to end (SIGTERM and the like) ends the session as the close button does: a learned command
     // being written is finished, and the socket and the working folder go.

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "app/Startup.h"
+
 namespace malvory {
 
-// Runs the desktop front end until the terminal window closes; returns the process exit code.
-int RunDesktop();
+struct ConfigPaths;
+
+// Runs the desktop front end over the prepared paths until the terminal window closes (the console front end
+// where there is no display); returns the process exit code.
+int RunDesktop(const ConfigPaths& paths, Placement placement);
 
 } // namespace malvory

@@ -4,7 +4,7 @@
 
 namespace malvory {
 
-int RunDesktop()
+int RunDesktop(const ConfigPaths&, Placement)
 {
     std::fputs("malvory: the desktop front end is not part of this build; use --console\n", stderr);
     return 2;

@@ -2,6 +2,7 @@
 #include "app/Startup.h"
 #include "app/Version.h"
 #include "app/console/ConsoleFrontEnd.h"
+#include "config/ConfigPaths.h"
 #include "platform/InstanceChannel.h"
 
 #include <cstdio>
@@ -65,5 +66,9 @@ int main(int argc, char** argv)
     }
     if (message)
         return SendToRunningInstance(*message);
-    return console ? malvory::RunConsole() : malvory::RunDesktop();
+    // The configuration is located (and, for an installed program, made from the sample) once, whichever front
+    // end runs.
+    malvory::ConfigPaths paths;
+    const malvory::Placement placement = malvory::PrepareSettings(paths);
+    return console ? malvory::RunConsole(paths) : malvory::RunDesktop(paths, placement);
 }

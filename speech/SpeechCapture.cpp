@@ -12,16 +12,16 @@ void SpeechCapture::StartCapture()
     const CaptureFormat format{m_waveFormat.channels, static_cast<int>(m_waveFormat.samplesPerSecond),
                                m_waveFormat.bitsPerSample};
     m_deviceRunning = static_cast<bool>(m_device.Start(format, m_buffer));
-    m_bRecording = true;
+    m_recording = true;
 }
 
 bool SpeechCapture::StopCapture()
 {
-    if (!m_bRecording)
+    if (!m_recording)
         return false;
     const std::size_t recorded = m_deviceRunning ? std::min(m_device.Stop(), m_buffer.size()) : 0;
     m_deviceRunning = false;
-    m_bRecording = false;
+    m_recording = false;
     m_buffer.resize(recorded);
     const bool written = static_cast<bool>(WriteWaveFile(kSpeechWaveFile, m_waveFormat, m_buffer));
     m_buffer = {};

@@ -24,13 +24,13 @@ public:
     // Only while recording: stops the device and writes "speech.wav" with what was recorded. False when the
     // file could not be made afresh: whatever lies under that name then is not this recording.
     bool StopCapture();
-    bool IsRecording() const { return m_bRecording; }
+    bool IsRecording() const { return m_recording; }
 
 private:
     AudioCapture& m_device;
     WaveFormat m_waveFormat;
     std::vector<std::uint8_t> m_buffer;
-    bool m_bRecording = false;
+    bool m_recording = false;
     bool m_deviceRunning = false;
 };
 

@@ -43,14 +43,12 @@ private:
 
 } // namespace
 
-int RunConsole()
+int RunConsole(const ConfigPaths& paths)
 {
     UseByteStreams();
     Configuration configuration;
-    ConfigPaths paths;
     ConfigLoader loader(configuration, paths);
     Session session;
-    PrepareSettings(paths);
     ConsoleHost host;
     if (!loader.Load())
         PrintLine(stderr, std::wstring(kSettingsNotFoundText));
