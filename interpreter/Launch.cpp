@@ -11,42 +11,36 @@ namespace {
 constexpr std::wstring_view kPronounPairs = L"мои>Ваши|мой>Ваш|мою>Вашу";
 
 // The shell's own wording of each failure; the replies show it as it stands.
+struct ShellText {
+    ShellOutcome outcome;
+    std::wstring_view text;
+};
+constexpr ShellText kShellTexts[] = {
+    {ShellOutcome::OutOfResources, L"The operating system is out of memory or resources ..."},
+    {ShellOutcome::FileNotFound, L"The specified file was not found ..."},
+    {ShellOutcome::PathNotFound, L"The specified path was not found ..."},
+    {ShellOutcome::AccessDenied, L"The operating system denied access to the specified file ..."},
+    {ShellOutcome::OutOfMemory, L"There was not enough memory to complete the operation ..."},
+    {ShellOutcome::BadFormat, L"The .exe file is invalid (non-Win32 .exe or error in .exe image) ..."},
+    {ShellOutcome::SharingViolation, L"A sharing violation occurred ..."},
+    {ShellOutcome::IncompleteAssociation, L"The file name association is incomplete or invalid ..."},
+    {ShellOutcome::DdeTimedOut, L"The DDE transaction could not be completed because the request timed out ..."},
+    {ShellOutcome::DdeFailed, L"The DDE transaction failed ..."},
+    {ShellOutcome::DdeBusy,
+     L"The DDE transaction could not be completed because other DDE transactions were being processed ..."},
+    {ShellOutcome::NoAssociation,
+     L"There is no application associated with the given file name extension. This error will also be returned "
+     L"if you attempt to print a file that is not printable ..."},
+    {ShellOutcome::LibraryNotFound, L"The specified DLL was not found ..."},
+};
+
 std::wstring ShellErrorText(ShellOutcome outcome)
 {
-    switch (outcome) {
-    case ShellOutcome::Started:
+    if (outcome == ShellOutcome::Started)
         return {};
-    case ShellOutcome::OutOfResources:
-        return L"The operating system is out of memory or resources ...";
-    case ShellOutcome::FileNotFound:
-        return L"The specified file was not found ...";
-    case ShellOutcome::PathNotFound:
-        return L"The specified path was not found ...";
-    case ShellOutcome::AccessDenied:
-        return L"The operating system denied access to the specified file ...";
-    case ShellOutcome::OutOfMemory:
-        return L"There was not enough memory to complete the operation ...";
-    case ShellOutcome::BadFormat:
-        return L"The .exe file is invalid (non-Win32 .exe or error in .exe image) ...";
-    case ShellOutcome::SharingViolation:
-        return L"A sharing violation occurred ...";
-    case ShellOutcome::IncompleteAssociation:
-        return L"The file name association is incomplete or invalid ...";
-    case ShellOutcome::DdeTimedOut:
-        return L"The DDE transaction could not be completed because the request timed out ...";
-    case ShellOutcome::DdeFailed:
-        return L"The DDE transaction failed ...";
-    case ShellOutcome::DdeBusy:
-        return L"The DDE transaction could not be completed because other DDE transactions were being "
-               L"processed ...";
-    case ShellOutcome::NoAssociation:
-        return L"There is no application associated with the given file name extension. This error will also "
-               L"be returned if you attempt to print a file that is not printable ...";
-    case ShellOutcome::LibraryNotFound:
-        return L"The specified DLL was not found ...";
-    case ShellOutcome::Unknown:
-        break;
-    }
+    for (const ShellText& row : kShellTexts)
+        if (row.outcome == outcome)
+            return std::wstring(row.text);
     return L"Unknown Error #1 ...";
 }
 

@@ -22,31 +22,27 @@ constexpr std::chrono::seconds kProgramStartWait{10};
 
 constexpr const char* kHandler = "xdg-open";
 
+struct ErrorOutcome {
+    int error;
+    ShellOutcome outcome;
+};
+// What a failed start reports, in the shell's terms; anything else counts as a lack of resources.
+constexpr ErrorOutcome kErrorOutcomes[] = {
+    {ENOENT, ShellOutcome::FileNotFound},      {ENOTDIR, ShellOutcome::PathNotFound},
+    {ELOOP, ShellOutcome::PathNotFound},       {ENAMETOOLONG, ShellOutcome::PathNotFound},
+    {EACCES, ShellOutcome::AccessDenied},      {EPERM, ShellOutcome::AccessDenied},
+    {ENOMEM, ShellOutcome::OutOfMemory},       {E2BIG, ShellOutcome::OutOfMemory},
+    {ENOEXEC, ShellOutcome::BadFormat},        {ELIBBAD, ShellOutcome::BadFormat},
+    {EISDIR, ShellOutcome::BadFormat},         {EINVAL, ShellOutcome::BadFormat},
+    {ETXTBSY, ShellOutcome::SharingViolation},
+};
+
 ShellOutcome OutcomeOfStartError(int error)
 {
-    switch (error) {
-    case ENOENT:
-        return ShellOutcome::FileNotFound;
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-        return ShellOutcome::PathNotFound;
-    case EACCES:
-    case EPERM:
-        return ShellOutcome::AccessDenied;
-    case ENOMEM:
-    case E2BIG:
-        return ShellOutcome::OutOfMemory;
-    case ENOEXEC:
-    case ELIBBAD:
-    case EISDIR:
-    case EINVAL:
-        return ShellOutcome::BadFormat;
-    case ETXTBSY:
-        return ShellOutcome::SharingViolation;
-    default:
-        return ShellOutcome::OutOfResources;
-    }
+    for (const ErrorOutcome& row : kErrorOutcomes)
+        if (row.error == error)
+            return row.outcome;
+    return ShellOutcome::OutOfResources;
 }
 
 std::vector<std::string> EncodeAll(const std::vector<std::wstring>& texts, size_t skip = 0)

@@ -65,40 +65,39 @@ std::vector<std::wstring> SplitArguments(const std::wstring& text)
 
 } // namespace
 
+namespace {
+
+struct ResultOutcome {
+    std::intptr_t result;
+    ShellOutcome outcome;
+};
+// ShellExecuteW's documented failures; 0 is the system's being out of memory or resources.
+constexpr ResultOutcome kResultOutcomes[] = {
+    {0, ShellOutcome::OutOfResources},
+    {SE_ERR_FNF, ShellOutcome::FileNotFound},
+    {SE_ERR_PNF, ShellOutcome::PathNotFound},
+    {SE_ERR_ACCESSDENIED, ShellOutcome::AccessDenied},
+    {SE_ERR_OOM, ShellOutcome::OutOfMemory},
+    {ERROR_BAD_FORMAT, ShellOutcome::BadFormat},
+    {SE_ERR_SHARE, ShellOutcome::SharingViolation},
+    {SE_ERR_ASSOCINCOMPLETE, ShellOutcome::IncompleteAssociation},
+    {SE_ERR_DDETIMEOUT, ShellOutcome::DdeTimedOut},
+    {SE_ERR_DDEFAIL, ShellOutcome::DdeFailed},
+    {SE_ERR_DDEBUSY, ShellOutcome::DdeBusy},
+    {SE_ERR_NOASSOC, ShellOutcome::NoAssociation},
+    {SE_ERR_DLLNOTFOUND, ShellOutcome::LibraryNotFound},
+};
+
+} // namespace
+
 ShellOutcome ShellOutcomeOf(std::intptr_t shellExecuteResult)
 {
     if (shellExecuteResult > 32)
         return ShellOutcome::Started;
-    switch (shellExecuteResult) {
-    case 0:
-        return ShellOutcome::OutOfResources;
-    case SE_ERR_FNF:
-        return ShellOutcome::FileNotFound;
-    case SE_ERR_PNF:
-        return ShellOutcome::PathNotFound;
-    case SE_ERR_ACCESSDENIED:
-        return ShellOutcome::AccessDenied;
-    case SE_ERR_OOM:
-        return ShellOutcome::OutOfMemory;
-    case ERROR_BAD_FORMAT:
-        return ShellOutcome::BadFormat;
-    case SE_ERR_SHARE:
-        return ShellOutcome::SharingViolation;
-    case SE_ERR_ASSOCINCOMPLETE:
-        return ShellOutcome::IncompleteAssociation;
-    case SE_ERR_DDETIMEOUT:
-        return ShellOutcome::DdeTimedOut;
-    case SE_ERR_DDEFAIL:
-        return ShellOutcome::DdeFailed;
-    case SE_ERR_DDEBUSY:
-        return ShellOutcome::DdeBusy;
-    case SE_ERR_NOASSOC:
-        return ShellOutcome::NoAssociation;
-    case SE_ERR_DLLNOTFOUND:
-        return ShellOutcome::LibraryNotFound;
-    default:
-        return ShellOutcome::Unknown;
-    }
+    for (const ResultOutcome& row : kResultOutcomes)
+        if (row.result == shellExecuteResult)
+            return row.outcome;
+    return ShellOutcome::Unknown;
 }
 
 // Windows reports at once whether the target started, so there is no handler to wait for.
