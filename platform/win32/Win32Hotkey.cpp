@@ -25,15 +25,18 @@ UINT VirtualKeyOf(Key key)
     return key == Key::KeypadMultiply ? VK_MULTIPLY : 0;
 }
 
+struct ModifierBit {
+    unsigned ours;
+    UINT native;
+};
+constexpr ModifierBit kModifierBits[] = {{kControl, MOD_CONTROL}, {kShift, MOD_SHIFT}, {kAlt, MOD_ALT}};
+
 UINT ModifiersOf(unsigned modifiers)
 {
     UINT native = 0;
-    if (modifiers & kControl)
-        native |= MOD_CONTROL;
-    if (modifiers & kShift)
-        native |= MOD_SHIFT;
-    if (modifiers & kAlt)
-        native |= MOD_ALT;
+    for (const ModifierBit& bit : kModifierBits)
+        if (modifiers & bit.ours)
+            native |= bit.native;
     return native;
 }
 

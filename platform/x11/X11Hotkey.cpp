@@ -1,5 +1,6 @@
 #include "platform/Hotkey.h"
 
+#include "platform/x11/X11Input.h"
 #include "platform/x11/X11Window.h"
 
 #include <X11/keysym.h>
@@ -25,18 +26,6 @@ std::vector<HotKey>& HotKeys()
 
 // NumLock and CapsLock change the state bits of a key press; the grab must ignore them.
 constexpr unsigned kLockVariants[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
-
-unsigned MaskOf(unsigned modifiers)
-{
-    unsigned mask = 0;
-    if (modifiers & kControl)
-        mask |= ControlMask;
-    if (modifiers & kShift)
-        mask |= ShiftMask;
-    if (modifiers & kAlt)
-        mask |= Mod1Mask;
-    return mask;
-}
 
 KeySym KeySymOf(Key key)
 {
@@ -66,7 +55,7 @@ bool RegisterHotKey(Window& window, unsigned id, unsigned modifiers, Key key)
     const KeyCode keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode(x.display, keysym);
     if (!keycode)
         return false;
-    const HotKey hotKey{static_cast<X11Window*>(&window), id, keycode, MaskOf(modifiers)};
+    const HotKey hotKey{static_cast<X11Window*>(&window), id, keycode, X11ModifierMask(modifiers)};
     for (const HotKey& existing : HotKeys())
         if (existing.keycode == keycode && existing.mask == hotKey.mask)
             return false; // one holder per combination, as with the Windows hotkeys

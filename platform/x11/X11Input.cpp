@@ -12,19 +12,31 @@ namespace {
 constexpr std::wstring_view kCyrillicSmall = L"юабцдефгхийклмнопярстужвьызшэщчъ";
 constexpr std::wstring_view kCyrillicCapital = L"ЮАБЦДЕФГХИЙКЛМНОПЯРСТУЖВЬЫЗШЭЩЧЪ";
 
-unsigned ModifiersOf(unsigned state)
-{
-    unsigned modifiers = kNoModifier;
-    if (state & ShiftMask)
-        modifiers |= kShift;
-    if (state & ControlMask)
-        modifiers |= kControl;
-    if (state & Mod1Mask)
-        modifiers |= kAlt;
-    return modifiers;
-}
+struct ModifierBit {
+    unsigned ours;
+    unsigned mask;
+};
+constexpr ModifierBit kModifierBits[] = {{kShift, ShiftMask}, {kControl, ControlMask}, {kAlt, Mod1Mask}};
 
 } // namespace
+
+unsigned X11ModifierMask(unsigned modifiers)
+{
+    unsigned mask = 0;
+    for (const ModifierBit& bit : kModifierBits)
+        if (modifiers & bit.ours)
+            mask |= bit.mask;
+    return mask;
+}
+
+unsigned ModifiersOfX11State(unsigned state)
+{
+    unsigned modifiers = kNoModifier;
+    for (const ModifierBit& bit : kModifierBits)
+        if (state & bit.mask)
+            modifiers |= bit.ours;
+    return modifiers;
+}
 
 wchar_t KeySymToCharacter(KeySym keysym)
 {
@@ -63,7 +75,7 @@ wchar_t KeySymToCharacter(KeySym keysym)
 X11KeyInput TranslateKeyPress(XKeyEvent& event, XIC inputContext)
 {
     X11KeyInput input;
-    input.key.modifiers = ModifiersOf(event.state);
+    input.key.modifiers = ModifiersOfX11State(event.state);
     char buffer[128];
     KeySym keysym = NoSymbol;
     int length = 0;

@@ -16,6 +16,10 @@ struct X11KeyInput {
 
 X11KeyInput TranslateKeyPress(XKeyEvent& event, XIC inputContext);
 
+// Our modifier bits (kControl, kShift, kAlt) as X's state mask, and X's state as ours; other bits are dropped.
+unsigned X11ModifierMask(unsigned modifiers);
+unsigned ModifiersOfX11State(unsigned state);
+
 // The character of a key symbol: Latin-1, Unicode and Cyrillic symbols; 0 for the rest.
 wchar_t KeySymToCharacter(KeySym keysym);
 
