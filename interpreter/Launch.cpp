@@ -68,35 +68,15 @@ std::wstring PercentEncoded(wchar_t character)
 // those never valid in one that could end it or split a command line around it: '"' and control characters.
 std::wstring EncodeAddressDelimiters(std::wstring_view words)
 {
+    // A raw quote is never part of an address; a handler's "%1" would end at it.
+    constexpr std::wstring_view kDelimiters = L"#%&+?\"";
     std::wstring encoded;
     encoded.reserve(words.size());
     for (const wchar_t character : words) {
-        switch (character) {
-        case L'#':
-            encoded += L"%23";
-            break;
-        case L'%':
-            encoded += L"%25";
-            break;
-        case L'&':
-            encoded += L"%26";
-            break;
-        case L'+':
-            encoded += L"%2B";
-            break;
-        case L'?':
-            encoded += L"%3F";
-            break;
-        case L'"':
-            // A raw quote is never part of an address; a handler's "%1" would end at it.
-            encoded += L"%22";
-            break;
-        default:
-            if (character < 0x20 || character == 0x7F)
-                encoded += PercentEncoded(character);
-            else
-                encoded += character;
-        }
+        if (kDelimiters.find(character) != std::wstring_view::npos || character < 0x20 || character == 0x7F)
+            encoded += PercentEncoded(character);
+        else
+            encoded += character;
     }
     return encoded;
 }

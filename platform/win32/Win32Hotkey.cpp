@@ -25,20 +25,7 @@ UINT VirtualKeyOf(Key key)
     return key == Key::KeypadMultiply ? VK_MULTIPLY : 0;
 }
 
-struct ModifierBit {
-    unsigned ours;
-    UINT native;
-};
 constexpr ModifierBit kModifierBits[] = {{kControl, MOD_CONTROL}, {kShift, MOD_SHIFT}, {kAlt, MOD_ALT}};
-
-UINT ModifiersOf(unsigned modifiers)
-{
-    UINT native = 0;
-    for (const ModifierBit& bit : kModifierBits)
-        if (modifiers & bit.ours)
-            native |= bit.native;
-    return native;
-}
 
 } // namespace
 
@@ -54,7 +41,7 @@ bool RegisterHotKey(Window& window, unsigned id, unsigned modifiers, Key key)
     if (!virtualKey || !native.Handle())
         return false;
     // Refused when another program holds the combination.
-    if (!::RegisterHotKey(native.Handle(), static_cast<int>(id), ModifiersOf(modifiers), virtualKey))
+    if (!::RegisterHotKey(native.Handle(), static_cast<int>(id), NativeModifiers(modifiers, kModifierBits), virtualKey))
         return false;
     HotKeys().push_back({&native, id});
     return true;

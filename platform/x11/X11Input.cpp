@@ -12,30 +12,18 @@ namespace {
 constexpr std::wstring_view kCyrillicSmall = L"юабцдефгхийклмнопярстужвьызшэщчъ";
 constexpr std::wstring_view kCyrillicCapital = L"ЮАБЦДЕФГХИЙКЛМНОПЯРСТУЖВЬЫЗШЭЩЧЪ";
 
-struct ModifierBit {
-    unsigned ours;
-    unsigned mask;
-};
 constexpr ModifierBit kModifierBits[] = {{kShift, ShiftMask}, {kControl, ControlMask}, {kAlt, Mod1Mask}};
 
 } // namespace
 
 unsigned X11ModifierMask(unsigned modifiers)
 {
-    unsigned mask = 0;
-    for (const ModifierBit& bit : kModifierBits)
-        if (modifiers & bit.ours)
-            mask |= bit.mask;
-    return mask;
+    return NativeModifiers(modifiers, kModifierBits);
 }
 
 unsigned ModifiersOfX11State(unsigned state)
 {
-    unsigned modifiers = kNoModifier;
-    for (const ModifierBit& bit : kModifierBits)
-        if (state & bit.mask)
-            modifiers |= bit.ours;
-    return modifiers;
+    return OurModifiers(state, kModifierBits);
 }
 
 wchar_t KeySymToCharacter(KeySym keysym)
