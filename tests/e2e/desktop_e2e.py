@@ -161,7 +161,14 @@ class Program:
     def stop(self):
         if self.process and self.process.poll() is None:
             self.process.terminate()
-            self.process.wait(5)
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                # A request to end lets the program close its windows in order; an input method that stopped
+                # answering holds that close (Xlib waits for its reply), and a session's end then kills it, as
+                # this does.
+                self.process.kill()
+                self.process.wait(5)
         if self.process:
             self.err.close()
         shutil.rmtree(self.folder, ignore_errors=True)
