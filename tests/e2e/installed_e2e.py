@@ -26,6 +26,13 @@ import desktop_e2e  # noqa: E402
 from desktop_e2e import DesktopTest, Program  # noqa: E402
 
 PACKAGED = False
+
+
+def default_end_signals():
+    for number in (signal.SIGHUP, signal.SIGINT, signal.SIGTERM):
+        signal.signal(number, signal.SIG_DFL)
+
+
 LEARN_REPLY = desktop_e2e.LEARN_REPLY
 
 
@@ -70,9 +77,10 @@ class InstalledProgram(Program):
         if self.process:
             self.err.close()
         self.err = open(os.path.join(self.folder, "stderr.log"), "ab")
-        # Started from the home folder, as a menu does.
+        # Started from the home folder, as a menu does, with the ending signals' default actions: a shell that
+        # runs this test in the background, or nohup, ignores them, and the program keeps what it is given.
         self.process = subprocess.Popen([self.exe], cwd=self.home, env=self.env(), stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=self.err)
+                                        stdout=subprocess.DEVNULL, stderr=self.err, preexec_fn=default_end_signals)
         return time.time()
 
     def run(self, *arguments):
