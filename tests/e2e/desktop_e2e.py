@@ -500,8 +500,10 @@ class Typing(DesktopTest):
 
     def testARunFarWiderThanAnyWindowIsDrawnWithoutOverflowingXlib(self):
         # The painter itself, whatever the controls give it: 200,000 characters, most of them left of the clip.
+        # The probe draws and ends without closing fontconfig; what it leaves is not the program's.
+        asan = os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
         result = subprocess.run([os.environ["MALVORY_E2E_DRAW_LONG_RUN"]], capture_output=True, timeout=60,
-                                env=dict(os.environ, DISPLAY=self.server.display))
+                                env=dict(os.environ, DISPLAY=self.server.display, ASAN_OPTIONS=asan))
         self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
 
     def testNamesInOtherScriptsAreDrawnWithRealGlyphs(self):

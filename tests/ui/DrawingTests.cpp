@@ -85,7 +85,8 @@ TEST(DrawText, ClipsWithinTheCallersClipAndGivesItBack)
          {50, 0, 400, 20},
          {Rect{10, 10, 100, 30}, Rect{50, 10, 100, 20}, Rect{10, 10, 100, 30}}},
     };
-    const FixedFont font;
+    // The null painter measures with the null backend's own fonts.
+    const std::shared_ptr<Font> font = Font::Create({L"Tahoma", 16, 400});
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.textRect.left << " " << row.textRect.bottom);
         NullPainter painter;
@@ -93,7 +94,7 @@ TEST(DrawText, ClipsWithinTheCallersClipAndGivesItBack)
             std::optional<ClipScope> outer;
             if (row.callersClip)
                 outer.emplace(painter, *row.callersClip);
-            DrawText(painter, row.textRect, L"abc", font, Colour{}, kTextLeft);
+            DrawText(painter, row.textRect, L"abc", *font, Colour{}, kTextLeft);
             EXPECT_EQ(ClipsSet(painter), row.clips);
         }
         EXPECT_EQ(ClipsSet(painter).back(), std::nullopt);
