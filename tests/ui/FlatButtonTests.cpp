@@ -4,6 +4,7 @@
 
 #include "platform/Font.h"
 #include "platform/null/NullBackend.h"
+#include "support/ButtonLook.h"
 
 #include <gtest/gtest.h>
 
@@ -32,24 +33,6 @@ public:
     ControlColours ColoursFor(int, ControlState state) override { return ColoursOf(state); }
     std::vector<int> commands;
 };
-
-// The colours the button showed in its latest paint: the first fill is its face, the text run its text and
-// the last fill its frame.
-std::optional<ControlColours> ButtonLook(const NullWindow& button)
-{
-    const auto& calls = button.LastPaint();
-    const Rect client{0, 0, button.GetRect().Width(), button.GetRect().Height()};
-    auto face = std::find_if(calls.begin(), calls.end(), [&](const PaintCall& call) {
-        return call.kind == PaintCall::Kind::Fill && call.rect == client;
-    });
-    auto text = std::find_if(calls.begin(), calls.end(),
-                             [](const PaintCall& call) { return call.kind == PaintCall::Kind::Text; });
-    auto frame = std::find_if(calls.rbegin(), calls.rend(),
-                              [](const PaintCall& call) { return call.kind == PaintCall::Kind::Fill; });
-    if (face == calls.end() || text == calls.end() || frame == calls.rend())
-        return std::nullopt;
-    return ControlColours{text->colour, face->colour, face->colour, frame->colour};
-}
 
 // What the pointer does over the button, as a person does it.
 enum class Pointer { MoveIn, MoveOut, Leave, Press, Release, ReleaseOutside, PressRight, ReleaseRight };
