@@ -18,6 +18,8 @@ wine cmd /c exit </dev/null >/dev/null 2>&1
 # in a path (on Windows it separates folders).
 linux_only='LearnBaseTest.UnwritableBaseLearnsNothingAndSaysSo|LoaderTest.LocatesFilesBesideTheExecutable'
 status=0
-ctest --preset windows -j "$(nproc)" -E "$linux_only" "$@" || status=$?
+# Wine now and then fails to start a process under load (the test fails in no time with no output at all);
+# a test that fails twice is a real failure.
+ctest --preset windows -j "$(nproc)" -E "$linux_only" --repeat until-pass:2 "$@" || status=$?
 wineserver -k || true
 exit $status
