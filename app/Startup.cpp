@@ -3,6 +3,7 @@
 #include "app/AppConstants.h"
 #include "app/Version.h"
 #include "config/ConfigPaths.h"
+#include "config/DesktopConfig.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "platform/UserFolders.h"
@@ -47,8 +48,10 @@ Placement PrepareSettings(ConfigPaths& paths)
         return Placement::Portable;
     const std::wstring sample = SampleConfigFolder(paths);
     LocateUserConfigFiles(paths, UserConfigHome());
-    if (!paths.configFolder.empty() && MakePrivateFolder(paths.configFolder))
+    if (!paths.configFolder.empty() && MakePrivateFolder(paths.configFolder)) {
         CopyMissingFiles(sample, paths.configFolder);
+        WriteDesktopConfig(paths.configFolder);
+    }
     return Placement::Installed;
 }
 
