@@ -17,22 +17,29 @@ struct Candidate {
 
 // In the order they are chosen when the current desktop has none of its own on PATH.
 constexpr Candidate kEditors[] = {
-    {L"gnome-text-editor", L"GNOME"}, {L"kate", L"KDE"},         {L"mousepad", L"XFCE"},
-    {L"gedit", L"GNOME"},             {L"kwrite", L"KDE"},       {L"pluma", L"MATE"},
-    {L"xed", L"X-Cinnamon"},          {L"featherpad", L"LXQt"},  {L"l3afpad", L"LXDE"},
+    {L"gnome-text-editor", L"GNOME"},
+    {L"kate", L"KDE"},
+    {L"mousepad", L"XFCE"},
+    {L"gedit", L"GNOME"},
+    {L"kwrite", L"KDE"},
+    {L"pluma", L"MATE"},
+    {L"xed", L"X-Cinnamon"},
+    {L"featherpad", L"LXQt"},
+    {L"l3afpad", L"LXDE"},
     {L"leafpad", L"LXDE"},
 };
 constexpr Candidate kCalculators[] = {
-    {L"gnome-calculator", L"GNOME"}, {L"kcalc", L"KDE"}, {L"galculator", L"XFCE"}, {L"mate-calc", L"MATE"},
+    {L"gnome-calculator", L"GNOME"}, {L"kcalc", L"KDE"},    {L"galculator", L"XFCE"}, {L"mate-calc", L"MATE"},
     {L"qalculate-gtk", L""},         {L"speedcrunch", L""}, {L"xcalc", L""},
 };
 constexpr Candidate kFileManagers[] = {
-    {L"nautilus", L"GNOME"}, {L"dolphin", L"KDE"}, {L"thunar", L"XFCE"},    {L"nemo", L"X-Cinnamon"},
+    {L"nautilus", L"GNOME"}, {L"dolphin", L"KDE"},     {L"thunar", L"XFCE"},  {L"nemo", L"X-Cinnamon"},
     {L"caja", L"MATE"},      {L"pcmanfm-qt", L"LXQt"}, {L"pcmanfm", L"LXDE"},
 };
 constexpr Candidate kSettingsPrograms[] = {
-    {L"gnome-control-center", L"GNOME"},   {L"systemsettings", L"KDE"},     {L"systemsettings5", L"KDE"},
-    {L"xfce4-settings-manager", L"XFCE"},  {L"mate-control-center", L"MATE"}, {L"cinnamon-settings", L"X-Cinnamon"},
+    {L"gnome-control-center", L"GNOME"}, {L"systemsettings", L"KDE"},
+    {L"systemsettings5", L"KDE"},        {L"xfce4-settings-manager", L"XFCE"},
+    {L"mate-control-center", L"MATE"},   {L"cinnamon-settings", L"X-Cinnamon"},
     {L"lxqt-config", L"LXQt"},
 };
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The installed program on the desktop: its configuration folder made from the sample, one instance per user,
+"""The installed program on the desktop: its configuration folder made from the sample, the sample's commands on
+the programs of a GNOME, KDE or Xfce desktop (stubs of the same names), one instance per user,
 a second start, --show and --record handed to the running instance, a stale socket, a learned command kept
 across a restart, a runtime folder shared with other users, a portable copy beside it, and the requests to end
 (SIGTERM, SIGHUP, SIGINT). Runs on Xvfb under openbox, driven with xdotool.
@@ -39,8 +40,11 @@ LEARN_REPLY = desktop_e2e.LEARN_REPLY
 class InstalledProgram(Program):
     """The program in the installed layout, with a home and a runtime folder of its own (mode 0700)."""
 
-    def __init__(self, server, main=None, learned=None):
+    def __init__(self, server, main=None, learned=None, real_sample=False):
         super().__init__(server, main, learned)
+        if real_sample and not PACKAGED:
+            shutil.rmtree(self.conf)
+            shutil.copytree(os.path.join(os.path.dirname(desktop_e2e.BINARY), "conf"), self.conf)
         self.home = os.path.join(self.folder, "home")
         self.runtime = os.path.join(self.folder, "run")
         os.makedirs(self.home)
@@ -216,6 +220,52 @@ def listen_as_another_user(path):
             os._exit(0)
     os.close(write)
     return child, read
+
+
+class DesktopSample(InstalledTest):
+    """The sample's everyday commands start the programs of the desktop the first start found, open the personal
+    folders of the desktop's list, and stop what they started."""
+
+    ROWS = [
+        # XDG_CURRENT_DESKTOP, editor, calculator, file manager, settings, the editor's name for pkill
+        ("GNOME", "gnome-text-editor", "gnome-calculator", "nautilus", "gnome-control-center", "gnome-text-edit"),
+        ("KDE", "kate", "kcalc", "dolphin", "systemsettings", "kate"),
+        ("XFCE", "mousepad", "galculator", "thunar", "xfce4-settings-manager", "mousepad"),
+    ]
+    COMMANDS = ["открыть браузер", "открыть блокнот", "открыть калькулятор", "открыть файлы", "открыть проводник",
+                "открыть терминал", "открыть настройки", "открыть документы", "открыть загрузки",
+                "остановить браузер", "остановить блокнот"]
+
+    def test_EverydayCommandsStartTheDesktopsPrograms(self):
+        for desktop, editor, calculator, files, settings, editor_process in self.ROWS:
+            with self.subTest(desktop=desktop):
+                program = InstalledProgram(self.server, real_sample=True)
+                self.addCleanup(program.stop)
+                for name in (editor, calculator, files, settings, "x-www-browser", "pkill"):
+                    program.tool(name, desktop_e2e.RECORDER.format(log=program.log))
+                documents = os.path.join(program.home, "Документы")
+                downloads = os.path.join(program.folder, "elsewhere", "Загрузки")
+                os.makedirs(documents)
+                os.makedirs(downloads)
+                os.makedirs(os.path.join(program.home, ".config"))
+                with open(os.path.join(program.home, ".config", "user-dirs.dirs"), "w", encoding="utf-8") as f:
+                    f.write('XDG_DOCUMENTS_DIR="$HOME/Документы"\nXDG_DOWNLOAD_DIR="%s"\n' % downloads)
+                program.extra_env = {"XDG_CURRENT_DESKTOP": desktop}
+                result = subprocess.run([program.exe, "--console"], cwd=program.home, env=program.env(),
+                                        input="\n".join(self.COMMANDS).encode() + b"\n", capture_output=True,
+                                        timeout=60)
+                replies = result.stdout.decode()
+                self.assertEqual(replies.count("Открываю"), 9, replies)
+                self.assertEqual(replies.count("Останавливаю"), 2, replies)
+                self.assertIn("detected", program.read("desktop.xcfg"))
+                # The programs start detached: their records may come a little after the replies.
+                deadline = time.time() + 8
+                while len(program.starts()) < 11 and time.time() < deadline:
+                    time.sleep(0.05)
+                self.assertEqual(sorted(program.starts()), sorted([
+                    "x-www-browser ", editor + " ", calculator + " ", files + " ", files + " ",
+                    "x-terminal-emulator ", settings + " ", "xdg-open " + documents, "xdg-open " + downloads,
+                    "pkill -x firefox(-esr)?", "pkill -x " + editor_process]))
 
 
 class SharedPlaces(InstalledTest):

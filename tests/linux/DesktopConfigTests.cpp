@@ -138,8 +138,14 @@ const DesktopRow kDesktopRows[] = {
      L"systemsettings", L"pkill -x kate"},
     {"CurrentDesktopWithoutItsProgramsTakesAnother", kXfce, "GNOME", L"mousepad", L"galculator", L"thunar",
      L"xfce4-settings-manager", L"pkill -x mousepad"},
-    {"OlderProgramsOfAFamily", {"gedit", "systemsettings5", "pluma", "caja"}, "GNOME", L"gedit", L"gnome-calculator",
-     L"caja", L"systemsettings5", L"pkill -x gedit"},
+    {"OlderProgramsOfAFamily",
+     {"gedit", "systemsettings5", "pluma", "caja"},
+     "GNOME",
+     L"gedit",
+     L"gnome-calculator",
+     L"caja",
+     L"systemsettings5",
+     L"pkill -x gedit"},
 };
 
 TEST_F(DesktopConfigTest, NamesThePrograms)
@@ -207,12 +213,19 @@ const FolderRow kFolderRows[] = {
      "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/\"\n XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n"
      "XDG_DOWNLOAD_DIR=\"/ROOT/elsewhere/Загрузки\"\nXDG_PICTURES_DIR=\"$HOME/My \\\"Pics\\\"\"\n",
      {"home/Документы", "elsewhere/Загрузки", "home/My \"Pics\"", "home/Desktop"},
-     "home/Документы", "elsewhere/Загрузки", "home/My \"Pics\"", ""},
+     "home/Документы",
+     "elsewhere/Загрузки",
+     "home/My \"Pics\"",
+     ""},
     // Without the list the English names count where such folders exist.
     {"WithoutTheList", std::nullopt, {"home/Documents", "home/Desktop"}, "home/Documents", "", "", "home/Desktop"},
     {"ListedButMissingOrUnfit",
      "XDG_DOCUMENTS_DIR=\"$HOME/gone\"\nXDG_DOWNLOAD_DIR=\"$HOME/a;b\"\nXDG_PICTURES_DIR=\"relative\"\n",
-     {"home/Downloads", "home/a;b", "home/Pictures"}, "", "", "home/Pictures", ""},
+     {"home/Downloads", "home/a;b", "home/Pictures"},
+     "",
+     "",
+     "home/Pictures",
+     ""},
 };
 
 TEST_F(DesktopConfigTest, NamesThePersonalFoldersAsAbsolutePaths)
