@@ -265,7 +265,7 @@ class DesktopSample(InstalledTest):
                 self.assertEqual(sorted(program.starts()), sorted([
                     "x-www-browser ", editor + " ", calculator + " ", files + " ", files + " ",
                     "x-terminal-emulator ", settings + " ", "xdg-open " + documents, "xdg-open " + downloads,
-                    "pkill -x firefox(-esr)?", "pkill -x " + editor_process]))
+                    "pkill -x (x-www-browser|firefox|firefox-esr)", "pkill -x " + editor_process]))
 
 
 class SharedPlaces(InstalledTest):

@@ -186,7 +186,7 @@ TEST_F(DesktopConfigTest, NothingFoundWritesNothingAndTheSampleKeepsItsOwn)
     const auto settings = Load();
     EXPECT_EQ(settings->vocabulary.runTargets.Lookup(L"блокнот"), L"gnome-text-editor");
     EXPECT_EQ(settings->vocabulary.runTargets.Lookup(L"файлы"), L"nautilus");
-    EXPECT_EQ(settings->vocabulary.stopTargets.Lookup(L"браузер"), L"pkill -x firefox(-esr)?");
+    EXPECT_EQ(settings->vocabulary.stopTargets.Lookup(L"браузер"), L"pkill -x (x-www-browser|firefox|firefox-esr)");
     EXPECT_FALSE(settings->vocabulary.runTargets.Lookup(L"документы"));
 }
 
