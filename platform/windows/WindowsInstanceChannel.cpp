@@ -65,7 +65,7 @@ DWORD MillisecondsLeft(Clock::time_point deadline)
 }
 
 // The user of a process's token as a string ("S-1-5-21-..."); empty when it cannot be read.
-std::wstring TokenUser(HANDLE process)
+std::wstring UserOfProcess(HANDLE process)
 {
     HANDLE rawToken = nullptr;
     if (!OpenProcessToken(process, TOKEN_QUERY, &rawToken))
@@ -88,7 +88,7 @@ std::wstring TokenUser(HANDLE process)
 
 std::wstring OwnUser()
 {
-    return TokenUser(GetCurrentProcess());
+    return UserOfProcess(GetCurrentProcess());
 }
 
 // Whether the process runs as the same user as we do.
@@ -97,7 +97,7 @@ bool SameUser(ULONG processId)
     const Handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
     if (!process)
         return false;
-    const std::wstring theirs = TokenUser(process.get());
+    const std::wstring theirs = UserOfProcess(process.get());
     return !theirs.empty() && theirs == OwnUser();
 }
 

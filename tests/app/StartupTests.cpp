@@ -36,8 +36,7 @@ TEST(ChoosePlacement, AConfFolderBesideTheExecutableIsPortableUnlessTheSystemTak
         LocateConfigFiles(beside, L"/opt/m/bin/malvory", L"/");
         std::wstring written;
         const PlacementChoice choice = ChoosePlacement(
-            beside, row.layout,
-            [&](const std::wstring& path) { return row.confExists && path == beside.configFolder; },
+            beside, row.layout, [&](const std::wstring& path) { return row.confExists && path == beside.configFolder; },
             [&](const std::wstring& path) {
                 written = path;
                 return row.confWritable;
