@@ -5,6 +5,7 @@
 #include "config/ConfigPaths.h"
 #include "config/DesktopConfig.h"
 #include "platform/Files.h"
+#include "platform/InstanceChannel.h"
 #include "platform/Process.h"
 #include "platform/UserFolders.h"
 
@@ -24,12 +25,29 @@ std::wstring ComposeTitle(bool administrator)
     return title;
 }
 
+PlacementChoice ChoosePlacement(const ConfigPaths& beside, const InstalledLayout& layout,
+                                const std::function<bool(const std::wstring&)>& exists,
+                                const std::function<bool(const std::wstring&)>& canWrite)
+{
+    // A conf/ folder without its main file is still the portable layout, reported as a missing file.
+    if (beside.configFolder.empty())
+        return {Placement::Portable, {}};
+    if (exists(beside.configFolder)) {
+        if (!layout.unwritableConfIsSample || canWrite(beside.configFolder))
+            return {Placement::Portable, {}};
+        return {Placement::Installed, beside.configFolder};
+    }
+    return {Placement::Installed, SampleConfigFolder(beside)};
+}
+
 namespace {
 
-// A conf/ folder without its main file is still the portable layout, reported as a missing file.
-bool IsPortable(const ConfigPaths& paths)
+PlacementChoice ChooseForThisExecutable(ConfigPaths& paths)
 {
-    return paths.configFolder.empty() || PathExists(paths.configFolder);
+    LocateConfigFiles(paths, ExecutablePath());
+    return ChoosePlacement(
+        paths, SystemInstalledLayout(), [](const std::wstring& path) { return PathExists(path); },
+        [](const std::wstring& path) { return CanWriteInFolder(path); });
 }
 
 } // namespace
@@ -37,19 +55,17 @@ bool IsPortable(const ConfigPaths& paths)
 Placement FindPlacement()
 {
     ConfigPaths paths;
-    LocateConfigFiles(paths, ExecutablePath());
-    return IsPortable(paths) ? Placement::Portable : Placement::Installed;
+    return ChooseForThisExecutable(paths).placement;
 }
 
 Placement PrepareSettings(ConfigPaths& paths)
 {
-    LocateConfigFiles(paths, ExecutablePath());
-    if (IsPortable(paths))
+    const PlacementChoice choice = ChooseForThisExecutable(paths);
+    if (choice.placement == Placement::Portable)
         return Placement::Portable;
-    const std::wstring sample = SampleConfigFolder(paths);
-    LocateUserConfigFiles(paths, UserConfigHome());
+    LocateUserConfigFiles(paths, UserConfigHome(), SystemInstalledLayout().userFolderName);
     if (!paths.configFolder.empty() && MakePrivateFolder(paths.configFolder)) {
-        CopyMissingFiles(sample, paths.configFolder);
+        CopyMissingFiles(choice.sampleFolder, paths.configFolder);
         WriteDesktopConfig(paths.configFolder);
     }
     return Placement::Installed;
@@ -80,8 +96,7 @@ PrivateWorkingFolder::~PrivateWorkingFolder()
 
 std::wstring InstanceSocketPath()
 {
-    const std::wstring runtime = UserRuntimeFolder();
-    return runtime.empty() ? std::wstring() : runtime + L"/malvory.socket";
+    return UserInstanceAddress();
 }
 
 } // namespace malvory

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace malvory {
 
 struct ConfigPaths;
+struct InstalledLayout;
 
 // Whether the process runs with administrator rights (an effective user id of 0).
 bool IsUserAdmin();
@@ -18,12 +20,24 @@ enum class Placement {
     Installed, // the user's configuration home; working files in a private folder
 };
 
+struct PlacementChoice {
+    Placement placement = Placement::Portable;
+    // What an installed program's configuration folder is made from.
+    std::wstring sampleFolder;
+};
+
+// Decides from the paths found beside the executable: a conf/ there is a portable copy's, unless the system
+// takes one the user cannot write to for an installed program's sample; without one the program is installed
+// and its sample is the package's.
+PlacementChoice ChoosePlacement(const ConfigPaths& beside, const InstalledLayout& layout,
+                                const std::function<bool(const std::wstring&)>& exists,
+                                const std::function<bool(const std::wstring&)>& canWrite);
+
 // Where the executable's own configuration puts it, without making anything.
 Placement FindPlacement();
 
-// Locates the configuration: conf/ beside the executable when that folder exists, else (an installed program)
-// the user's own folder, made on the first start from the package's sample without replacing any file that
-// is there.
+// Locates the configuration: conf/ beside the executable for a portable copy, else (an installed program) the
+// user's own folder, made on the first start from the sample without replacing any file that is there.
 Placement PrepareSettings(ConfigPaths& paths);
 
 // The private folder that an installed program's working files (the recordings and the answers) go to: a
@@ -45,8 +59,8 @@ private:
     bool m_temporary = false;
 };
 
-// The per-user socket through which a second start reaches the running instance; empty without a runtime
-// folder.
+// The per-user socket (on Windows, pipe) through which a second start reaches the running instance; empty
+// without a runtime folder.
 std::wstring InstanceSocketPath();
 
 } // namespace malvory

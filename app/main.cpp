@@ -4,6 +4,7 @@
 #include "app/console/ConsoleFrontEnd.h"
 #include "config/ConfigPaths.h"
 #include "platform/InstanceChannel.h"
+#include "platform/StandardStreams.h"
 
 #include <cstdio>
 #include <cstring>
@@ -66,6 +67,11 @@ int main(int argc, char** argv)
     }
     if (message)
         return SendToRunningInstance(*message);
+    // Where the graphical program has no input of its own (started from a command prompt on Windows), the
+    // console program serves instead.
+    if (console && !malvory::HasConsoleModeInput(L"malvory: --console reads commands typed in a console only "
+                                                 L"through malvory-console.exe; run: malvory-console.exe --console"))
+        return 1;
     // The configuration is located (and, for an installed program, made from the sample) once, whichever front
     // end runs.
     malvory::ConfigPaths paths;

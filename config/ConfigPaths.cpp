@@ -30,7 +30,7 @@ void LocateConfigFiles(ConfigPaths& paths, std::wstring_view executablePath, std
     paths.mainConfigPath = paths.configFolder + std::wstring(kMainConfigBaseName) + std::wstring(kConfigExtension);
 }
 
-void LocateUserConfigFiles(ConfigPaths& paths, std::wstring_view configHome)
+void LocateUserConfigFiles(ConfigPaths& paths, std::wstring_view configHome, std::wstring_view folderName)
 {
     paths.learnBaseName = std::wstring(kLearnBaseBaseName) + std::wstring(kConfigExtension);
     if (configHome.empty()) {
@@ -41,7 +41,7 @@ void LocateUserConfigFiles(ConfigPaths& paths, std::wstring_view configHome)
     std::wstring home(configHome);
     while (!home.empty() && home.back() == L'/')
         home.pop_back();
-    paths.configFolder = home + L"/" + std::wstring(kUserConfigFolderName);
+    paths.configFolder = home + L"/" + std::wstring(folderName);
     paths.mainConfigPath = paths.configFolder + std::wstring(kMainConfigBaseName) + std::wstring(kConfigExtension);
 }
 

@@ -31,9 +31,10 @@ void LocateConfigFiles(ConfigPaths& paths, std::wstring_view executablePath);
 // The same with the given separator characters; every one of them becomes "/" in the folder.
 void LocateConfigFiles(ConfigPaths& paths, std::wstring_view executablePath, std::wstring_view separators);
 
-// Moves configFolder and mainConfigPath into `configHome` + "/malvory/"; exeFolder and learnBaseName stay.
+// Moves configFolder and mainConfigPath into `configHome` + "/" + `folderName`; exeFolder and learnBaseName stay.
 // An empty home leaves configFolder and mainConfigPath empty, so that nothing is read or written.
-void LocateUserConfigFiles(ConfigPaths& paths, std::wstring_view configHome);
+void LocateUserConfigFiles(ConfigPaths& paths, std::wstring_view configHome,
+                           std::wstring_view folderName = kUserConfigFolderName);
 
 // The folder of the sample configuration that an installed program copies from: exeFolder + "/" +
 // kSampleConfigFolder; empty when exeFolder is.

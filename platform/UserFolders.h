@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace malvory {
 
@@ -9,6 +10,20 @@ namespace malvory {
 
 // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; empty when neither is known.
 std::wstring UserConfigHome();
+
+// How this system lays out an installed program's configuration.
+struct InstalledLayout {
+    // The configuration's folder inside UserConfigHome(), ending in "/".
+    std::wstring_view userFolderName;
+    // Whether a conf/ beside the executable that this user cannot write to marks an installed program, conf/
+    // being the sample it copies (a folder unpacked under Program Files); otherwise conf/ always means a
+    // portable copy, and an installed program has none.
+    bool unwritableConfIsSample = false;
+};
+InstalledLayout SystemInstalledLayout();
+
+// Whether this user may create files in the folder.
+bool CanWriteInFolder(const std::wstring& path);
 
 // $XDG_RUNTIME_DIR when it is an absolute path naming a folder (not a link) that this user owns with mode
 // 0700; empty otherwise, as if it were unset.

@@ -1,6 +1,7 @@
 #include "platform/InstanceChannel.h"
 
 #include "common/Text.h"
+#include "platform/UserFolders.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -393,6 +394,12 @@ private:
 };
 
 } // namespace
+
+std::wstring UserInstanceAddress()
+{
+    const std::wstring runtime = UserRuntimeFolder();
+    return runtime.empty() ? std::wstring() : runtime + L"/malvory.socket";
+}
 
 InstanceClaim ClaimInstance(const std::wstring& socketPath, InstanceChannel::Handler handler)
 {

@@ -110,6 +110,18 @@ std::wstring UserConfigHome()
     return home.empty() ? std::wstring() : DecodeFileName(home + "/.config");
 }
 
+// A package installs the sample into its share folder; a conf/ beside the executable is a portable copy's own.
+InstalledLayout SystemInstalledLayout()
+{
+    return {L"malvory/", false};
+}
+
+bool CanWriteInFolder(const std::wstring& path)
+{
+    const std::string name = EncodeFileName(path);
+    return !name.empty() && ::faccessat(AT_FDCWD, name.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 std::wstring UserRuntimeFolder()
 {
     std::string path = AbsoluteVariable("XDG_RUNTIME_DIR");

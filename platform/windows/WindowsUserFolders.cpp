@@ -1,8 +1,12 @@
-// The user's folders on Windows. The program ships as a folder with its conf/ beside it, so these serve only a
-// copy started without one: its configuration then lives in %APPDATA%\malvory.
+// The user's folders on Windows. The program ships as a folder with its conf/ beside it; unpacked where the user
+// cannot write (Program Files), or started without its conf/, its configuration lives in %APPDATA%\Malvory.
 #include "platform/UserFolders.h"
 
 #include <windows.h>
+
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 #include <filesystem>
 #include <random>
@@ -30,12 +34,44 @@ bool IsRealFolder(const fs::path& path)
     return fs::is_directory(fs::symlink_status(path, error));
 }
 
+std::wstring KnownRoamingFolder()
+{
+    PWSTR folder = nullptr;
+    std::wstring path;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &folder)))
+        path = folder;
+    CoTaskMemFree(folder);
+    return fs::path(path).is_absolute() ? path : std::wstring();
+}
+
 } // namespace
 
+// %APPDATA% as the environment gives it (as $XDG_CONFIG_HOME on Linux, it may point elsewhere), else where the
+// system keeps the roaming application data.
 std::wstring UserConfigHome()
 {
     const std::wstring appData = Environment(L"APPDATA");
-    return fs::path(appData).is_absolute() ? appData : std::wstring();
+    return fs::path(appData).is_absolute() ? appData : KnownRoamingFolder();
+}
+
+InstalledLayout SystemInstalledLayout()
+{
+    return {L"Malvory/", true};
+}
+
+// Access lists, a read-only medium and the like are all answered by the attempt itself: a file that goes again
+// when closed.
+bool CanWriteInFolder(const std::wstring& path)
+{
+    std::random_device random;
+    const fs::path probe = fs::path(path) / (L".malvory-probe-" + std::to_wstring(random()));
+    const HANDLE file =
+        CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                    FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
 }
 
 // Windows has no per-session runtime folder; the caller makes a temporary one instead.

@@ -2,10 +2,24 @@
 
 #include "WindowsTestSupport.h"
 
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
 namespace malvory {
 namespace {
+
+std::wstring KnownFolder(REFKNOWNFOLDERID id)
+{
+    PWSTR path = nullptr;
+    std::wstring folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path)))
+        folder = path;
+    CoTaskMemFree(path);
+    return folder;
+}
 
 namespace fs = std::filesystem;
 using test::ReadBytes;
@@ -19,12 +33,26 @@ TEST(WindowsUserFoldersTest, TheConfigurationHomeIsAnAbsoluteAppData)
         const wchar_t* appData;
         std::wstring expected;
     };
+    // Without a usable %APPDATA% the system's own roaming folder serves.
+    const std::wstring known = KnownFolder(FOLDERID_RoamingAppData);
+    ASSERT_TRUE(fs::path(known).is_absolute()) << "the Wine prefix has a roaming folder";
     for (const Case& c : {Case{L"C:\\Users\\Мария\\AppData\\Roaming", L"C:\\Users\\Мария\\AppData\\Roaming"},
-                          Case{L"relative\\Roaming", L""}, Case{L"\\no-drive", L""}, Case{nullptr, L""}}) {
+                          Case{L"relative\\Roaming", known}, Case{L"\\no-drive", known}, Case{nullptr, known}}) {
         const ScopedVariable appData(L"APPDATA", c.appData);
         EXPECT_EQ(UserConfigHome(), c.expected);
     }
+    EXPECT_EQ(SystemInstalledLayout().userFolderName, L"Malvory/");
     EXPECT_EQ(UserRuntimeFolder(), L"") << "Windows has no runtime folder of the session";
+}
+
+TEST(WindowsUserFoldersTest, AFolderIsWritableOnlyWhenAFileCanBeMadeThereAndNoneIsLeft)
+{
+    TemporaryFolder folder;
+    EXPECT_TRUE(CanWriteInFolder(folder.Path().wstring()));
+    EXPECT_TRUE(fs::is_empty(folder.Path())) << "the probe goes again";
+    EXPECT_FALSE(CanWriteInFolder((folder / L"missing").wstring()));
+    WriteBytes(folder / L"file", "x");
+    EXPECT_FALSE(CanWriteInFolder((folder / L"file").wstring()));
 }
 
 TEST(WindowsUserFoldersTest, PrivateFoldersAreMadeWithTheirParentsAndOnlyAsFolders)
