@@ -6,7 +6,7 @@ the reference that the program's own drawing of it (app/SplashPicture.cpp) is te
     make-images.py OUTPUT.cpp
     make-images.py --splash OUTPUT.cpp            the splash picture's pixels, for the test
     make-images.py --icon-png SIZE OUTPUT.png     the same icon at SIZE x SIZE, for the desktop's menus
-    make-images.py --icon-ico OUTPUT.ico          the icon at the sizes Windows shows, for the executable
+    make-images.py --icon-ico OUTPUT.ico          the icon at the sizes Windows shows (16 to 256), for the executable
     make-images.py --splash-bmp OUTPUT.bmp        the splash picture as a 32-bit bitmap, for the executable
 """
 import math
@@ -62,32 +62,60 @@ def splash():
     return w, h, pixels
 
 
-def icon():
-    n = 128
+def icon_sample(x, y, n=128):
+    """The icon's colour and coverage at (x, y) of its 128 x 128 pixel grid; fractions sample between pixels."""
     radius = 26
     top, bottom = (0, 122, 204), (10, 60, 120)
     white = (245, 245, 245)
+    # Rounded square with an anti-aliased edge.
+    cx = min(max(x + 0.5, radius), n - radius)
+    cy = min(max(y + 0.5, radius), n - radius)
+    dist = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+    alpha = max(0.0, min(1.0, radius - dist + 0.5))
+    c = mix(top, bottom, y / (n - 1))
+    # A prompt: ">" and "_", then three wave bars.
+    px, py = x - 22, y - 40
+    if 0 <= px < 24 and abs(py - 24) <= 24 and abs(abs(py - 24) - (24 - px)) < 5:
+        c = white
+    if 52 <= x < 76 and 70 <= y < 78:
+        c = white
+    for i, height in enumerate((14, 26, 18)):
+        bx = 84 + i * 10
+        if bx <= x < bx + 6 and abs(y - 52) <= height:
+            c = mix(white, (131, 176, 229), abs(y - 52) / height)
+    return c, alpha
+
+
+def icon():
+    n = 128
     pixels = []
     for y in range(n):
         for x in range(n):
-            # Rounded square with an anti-aliased edge.
-            cx = min(max(x + 0.5, radius), n - radius)
-            cy = min(max(y + 0.5, radius), n - radius)
-            dist = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
-            alpha = max(0.0, min(1.0, radius - dist + 0.5))
-            c = mix(top, bottom, y / (n - 1))
-            # A prompt: ">" and "_", then three wave bars.
-            px, py = x - 22, y - 40
-            if 0 <= px < 24 and abs(py - 24) <= 24 and abs(abs(py - 24) - (24 - px)) < 5:
-                c = white
-            if 52 <= x < 76 and 70 <= y < 78:
-                c = white
-            for i, height in enumerate((14, 26, 18)):
-                bx = 84 + i * 10
-                if bx <= x < bx + 6 and abs(y - 52) <= height:
-                    c = mix(white, (131, 176, 229), abs(y - 52) / height)
+            c, alpha = icon_sample(x, y, n)
             pixels.append(argb(c, int(round(alpha * 255))))
     return n, n, pixels
+
+
+def icon_drawn(size):
+    """The icon drawn afresh at size x size (for sizes above 128, where a resampled one would be blurred): each
+    pixel averages a 4 x 4 grid of samples of the drawing, colours weighted by their coverage."""
+    n = 128
+    out = []
+    for ty in range(size):
+        for tx in range(size):
+            a_sum, rgb_sum = 0.0, [0.0, 0.0, 0.0]
+            for sy in range(4):
+                for sx in range(4):
+                    c, alpha = icon_sample((tx + (sx + 0.5) / 4) * n / size - 0.5,
+                                           (ty + (sy + 0.5) / 4) * n / size - 0.5, n)
+                    a_sum += alpha
+                    for k in range(3):
+                        rgb_sum[k] += c[k] * alpha
+            if a_sum == 0:
+                out.append(0)
+            else:
+                out.append(argb(tuple(round(v / a_sum) for v in rgb_sum), round(a_sum / 16 * 255)))
+    return size, size, out
 
 
 def emit(out, name, image):
@@ -125,7 +153,7 @@ def scaled(image, size):
     return size, size, out
 
 
-def write_png(path, image):
+def png(image):
     w, h, pixels = image
     rows = b"".join(b"\0" + b"".join(struct.pack(">I", ((p << 8) | (p >> 24)) & 0xFFFFFFFF)
                                      for p in pixels[y * w:(y + 1) * w]) for y in range(h))
@@ -133,9 +161,13 @@ def write_png(path, image):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def write_png(path, image):
     with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
-                chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+        f.write(png(image))
 
 
 def dib(image):
@@ -157,9 +189,13 @@ def write_bmp(path, image):
 
 
 def write_ico(path, image, sizes):
-    """An icon file with one 32-bit entry per size; each entry's height counts its colour and mask rows."""
+    """An icon file with one 32-bit entry per size; each entry's height counts its colour and mask rows. The
+    256-pixel layer is a PNG, as Windows stores it (its size is written as 0 in the directory)."""
     entries = []
     for size in sizes:
+        if size > image[0]:
+            entries.append((size, png(icon_drawn(size))))
+            continue
         picture = image if size == image[0] else scaled(image, size)
         header, rows = dib(picture)
         header = header[:8] + struct.pack("<i", 2 * size) + header[12:]
@@ -177,7 +213,7 @@ def write_ico(path, image, sizes):
 
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--icon-ico":
-        write_ico(sys.argv[2], icon(), (16, 24, 32, 48, 64, 128))
+        write_ico(sys.argv[2], icon(), (16, 24, 32, 48, 64, 128, 256))
         return
     if len(sys.argv) == 3 and sys.argv[1] == "--splash-bmp":
         write_bmp(sys.argv[2], splash())

@@ -19,9 +19,12 @@ rm -rf "$stage" "$top/build/package/$name.zip"
 mkdir -p "$stage"
 cp build/windows/app/malvory.exe build/windows/app/malvory-console.exe "$stage/"
 x86_64-w64-mingw32-strip "$stage/malvory.exe" "$stage/malvory-console.exe"
-# The sample from the sources (the program learns into its own copy beside the built executable).
-cp -r conf "$stage/conf"
-# Windows users read text files in Notepad: CRLF line ends.
-sed 's/$/\r/' scripts/windows-readme.txt > "$stage/README.txt"
+# The sample from the sources, laid out as the build lays it (the program learns into its own copy beside the
+# built executable): the shared files of conf/ with the Windows main file in place of the Linux one.
+cmake -DSOURCE="$top/conf" -DOVERLAY="$top/packaging/windows" -DDESTINATION="$stage/conf" -P scripts/CopyConfig.cmake
+# Windows users read text files in Notepad: CRLF line ends, and a byte-order mark, without which an older Notepad
+# reads the UTF-8 text in the ANSI code page.
+{ printf '\xEF\xBB\xBF'; sed 's/$/\r/' scripts/windows-readme.txt; } > "$stage/README.txt"
+# Everything in one folder, so that unpacking puts nothing loose beside the archive.
 (cd "$top/build/package" && zip -qr "$name.zip" "$name")
 echo "$top/build/package/$name.zip"
