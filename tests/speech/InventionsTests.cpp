@@ -6,7 +6,7 @@
 namespace malvory {
 namespace {
 
-TEST(NormaliseTranscript, FoldsCaseAndЁAndMakesPunctuationSpaces)
+TEST(NormaliseTranscript, FoldsCaseAndYoAndMakesPunctuationSpaces)
 {
     struct Row {
         std::wstring transcript;

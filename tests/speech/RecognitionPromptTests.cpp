@@ -68,7 +68,8 @@ TEST(RecognitionPrompt, StaysWithinTheDefaultCapWithManyPhrases)
     const std::wstring prompt = RecognitionPrompt(vocabulary);
     EXPECT_LE(prompt.size(), kMaxPromptCharacters);
     EXPECT_GT(prompt.size(), kMaxPromptCharacters - 25);
-    EXPECT_TRUE(prompt.starts_with(L"run, open, открыть, запустить, search, поиск, stop, остановить, программа номер 0, "));
+    EXPECT_TRUE(
+        prompt.starts_with(L"run, open, открыть, запустить, search, поиск, stop, остановить, программа номер 0, "));
 }
 
 } // namespace

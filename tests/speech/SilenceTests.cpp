@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -14,8 +15,7 @@ constexpr int kRate = 44100;
 constexpr double kPi = 3.14159265358979;
 
 // `seconds` of interleaved stereo, each frame made by `sample` of its time in seconds.
-template <typename Sample>
-std::vector<std::int16_t> Stereo(double seconds, Sample sample)
+template <typename Sample> std::vector<std::int16_t> Stereo(double seconds, Sample sample)
 {
     std::vector<std::int16_t> samples;
     const int frames = static_cast<int>(seconds * kRate);
@@ -49,8 +49,7 @@ TEST(IsSilence, TellsRoomNoiseFromEvenQuietSpeech)
         {"NoiseAtMinus60dB", Stereo(2, Noise(33)), true},
         {"NoiseAtMinus55dB", Stereo(2, Noise(58)), true},
         // A device's constant offset is no sound.
-        {"OffsetWithNoise",
-         Stereo(2, [noise = Noise(30)](double t) mutable { return 2000 + noise(t); }), true},
+        {"OffsetWithNoise", Stereo(2, [noise = Noise(30)](double t) mutable { return 2000 + noise(t); }), true},
         // A lone click in silence is a frame louder than the level, so it is heard.
         {"OneClick", Stereo(1, [](double t) { return t >= 0.5 && t < 0.5 + 1.0 / kRate ? 20000.0 : 0.0; }), false},
         // 150 ms of a voiced sound at -40 dBFS (quiet speech) in 2 s of room noise.
