@@ -16,24 +16,15 @@ struct Invention {
 // What whisper-type recognisers write for silence or noise in Russian, learned from the videos they were
 // trained on.
 constexpr std::array kInventions{
-    Invention{L"продолжение следует", false},
-    Invention{L"спасибо за просмотр", false},
-    Invention{L"спасибо за внимание", false},
-    Invention{L"благодарю за внимание", false},
-    Invention{L"подписывайтесь на канал", false},
-    Invention{L"ставьте лайки и подписывайтесь на канал", false},
-    Invention{L"до новых встреч", false},
-    Invention{L"увидимся в следующем видео", false},
-    Invention{L"динамичная музыка", false},
-    Invention{L"спокойная музыка", false},
-    Invention{L"тревожная музыка", false},
-    Invention{L"музыкальная заставка", false},
-    Invention{L"субтитры сделал", true},
-    Invention{L"субтитры делал", true},
-    Invention{L"субтитры создавал", true},
-    Invention{L"субтитры подготовил", true},
-    Invention{L"субтитры подогнал", true},
-    Invention{L"редактор субтитров", true},
+    Invention{L"продолжение следует", false},     Invention{L"спасибо за просмотр", false},
+    Invention{L"спасибо за внимание", false},     Invention{L"благодарю за внимание", false},
+    Invention{L"подписывайтесь на канал", false}, Invention{L"ставьте лайки и подписывайтесь на канал", false},
+    Invention{L"до новых встреч", false},         Invention{L"увидимся в следующем видео", false},
+    Invention{L"динамичная музыка", false},       Invention{L"спокойная музыка", false},
+    Invention{L"тревожная музыка", false},        Invention{L"музыкальная заставка", false},
+    Invention{L"субтитры сделал", true},          Invention{L"субтитры делал", true},
+    Invention{L"субтитры создавал", true},        Invention{L"субтитры подготовил", true},
+    Invention{L"субтитры подогнал", true},        Invention{L"редактор субтитров", true},
 };
 
 bool IsWordCharacter(wchar_t character)
@@ -43,8 +34,8 @@ bool IsWordCharacter(wchar_t character)
                (character >= L'0' && character <= L'9');
     // Latin-1 punctuation and signs, × and ÷, general punctuation (dashes, quotes, «…»), and the symbol blocks
     // (notes, arrows, dingbats) separate words; letters of every script are words.
-    return character >= 0xC0 && character != 0xD7 && character != 0xF7 && !(character >= 0x2000 && character <= 0x2BFF) &&
-           !(character >= 0x3000 && character <= 0x303F);
+    return character >= 0xC0 && character != 0xD7 && character != 0xF7 &&
+           !(character >= 0x2000 && character <= 0x2BFF) && !(character >= 0x3000 && character <= 0x303F);
 }
 
 } // namespace

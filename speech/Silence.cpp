@@ -9,7 +9,8 @@ bool IsSilence(std::span<const std::int16_t> samples, std::size_t frameSamples)
 {
     frameSamples = std::max<std::size_t>(frameSamples, 1);
     for (std::size_t start = 0; start < samples.size(); start += frameSamples) {
-        const std::span<const std::int16_t> frame = samples.subspan(start, std::min(frameSamples, samples.size() - start));
+        const std::span<const std::int16_t> frame =
+            samples.subspan(start, std::min(frameSamples, samples.size() - start));
         double sum = 0;
         double squares = 0;
         for (const std::int16_t sample : frame) {
