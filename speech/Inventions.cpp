@@ -15,17 +15,28 @@ struct Invention {
 
 // What whisper-type recognisers write for silence or noise in Russian, learned from the videos they were
 // trained on.
+// clang-format off
 constexpr std::array kInventions{
-    Invention{L"продолжение следует", false},     Invention{L"спасибо за просмотр", false},
-    Invention{L"спасибо за внимание", false},     Invention{L"благодарю за внимание", false},
-    Invention{L"подписывайтесь на канал", false}, Invention{L"ставьте лайки и подписывайтесь на канал", false},
-    Invention{L"до новых встреч", false},         Invention{L"увидимся в следующем видео", false},
-    Invention{L"динамичная музыка", false},       Invention{L"спокойная музыка", false},
-    Invention{L"тревожная музыка", false},        Invention{L"музыкальная заставка", false},
-    Invention{L"субтитры сделал", true},          Invention{L"субтитры делал", true},
-    Invention{L"субтитры создавал", true},        Invention{L"субтитры подготовил", true},
-    Invention{L"субтитры подогнал", true},        Invention{L"редактор субтитров", true},
+    Invention{L"продолжение следует", false},
+    Invention{L"спасибо за просмотр", false},
+    Invention{L"спасибо за внимание", false},
+    Invention{L"благодарю за внимание", false},
+    Invention{L"подписывайтесь на канал", false},
+    Invention{L"ставьте лайки и подписывайтесь на канал", false},
+    Invention{L"до новых встреч", false},
+    Invention{L"увидимся в следующем видео", false},
+    Invention{L"динамичная музыка", false},
+    Invention{L"спокойная музыка", false},
+    Invention{L"тревожная музыка", false},
+    Invention{L"музыкальная заставка", false},
+    Invention{L"субтитры сделал", true},
+    Invention{L"субтитры делал", true},
+    Invention{L"субтитры создавал", true},
+    Invention{L"субтитры подготовил", true},
+    Invention{L"субтитры подогнал", true},
+    Invention{L"редактор субтитров", true},
 };
+// clang-format on
 
 bool IsWordCharacter(wchar_t character)
 {
