@@ -14,6 +14,8 @@ struct Configuration {
     SkinColours skin;
     std::wstring showPosition = L"center";
     bool recordStayOnTop = true;
+    // OPT_APP_UNDERSTAND: phrases are understood beyond their exact letters; off, everything is as it was.
+    bool understand = false;
     std::wstring reloadPattern = L"^(обновить|refresh|update)$";
     RecognitionSettings recognition;
     Vocabulary vocabulary;

@@ -131,7 +131,8 @@ bool IsOpenAiTranscriptionAddress(std::wstring_view url)
     return path != std::wstring_view::npos && url.substr(path).ends_with(kOpenAiPath);
 }
 
-CurlRequest WhisperRequest(const std::wstring& url, const std::wstring& model, const std::wstring& key)
+CurlRequest WhisperRequest(const std::wstring& url, const std::wstring& model, const std::wstring& key,
+                           const std::wstring& prompt)
 {
     CurlRequest request;
     request.arguments = {"-q",
@@ -145,9 +146,12 @@ CurlRequest WhisperRequest(const std::wstring& url, const std::wstring& model, c
                          "=http,https"};
     AddAnswerArguments(request.arguments);
     request.configuration = "globoff\nurl = " + QuoteForCurlConfig(EncodeUtf8(url)) + "\n";
-    // form-string: a model name that begins with "@" or "<" is sent as written, never read as a file.
+    // form-string: a model name or a phrase that begins with "@" or "<", or holds ";type=", is sent as written,
+    // never read as a file or a part's type.
     if (IsOpenAiTranscriptionAddress(url))
         request.configuration += "form-string = " + QuoteForCurlConfig("model=" + EncodeUtf8(model)) + "\n";
+    if (!prompt.empty())
+        request.configuration += "form-string = " + QuoteForCurlConfig("prompt=" + EncodeUtf8(prompt)) + "\n";
     if (!key.empty())
         request.configuration += "header = " + QuoteForCurlConfig("Authorization: Bearer " + EncodeUtf8(key)) + "\n";
     return request;

@@ -69,9 +69,10 @@ CurlRequest SpeechKitRequest(const std::wstring& host, const std::wstring& folde
 // Whether the address's path ends in "/v1/audio/transcriptions": the OpenAI-compatible form.
 bool IsOpenAiTranscriptionAddress(std::wstring_view url);
 
-// POST <url> as a multipart form: file (kWhisperBodyFile), language=ru, response_format=json, and model
-// for the OpenAI-compatible form; "Authorization: Bearer <key>" only with a key.
-CurlRequest WhisperRequest(const std::wstring& url, const std::wstring& model, const std::wstring& key);
+// POST <url> as a multipart form: file (kWhisperBodyFile), language=ru, response_format=json, model for the
+// OpenAI-compatible form, and prompt when one is given; "Authorization: Bearer <key>" only with a key.
+CurlRequest WhisperRequest(const std::wstring& url, const std::wstring& model, const std::wstring& key,
+                           const std::wstring& prompt = {});
 
 // The samples of a recording written by the capture (16-bit stereo at 44.1 kHz after a 46-byte header),
 // or false when the file cannot be read.

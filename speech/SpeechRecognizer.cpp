@@ -5,10 +5,12 @@
 #include "config/RecognitionSettings.h"
 #include "platform/ChildProcess.h"
 #include "platform/PrivateFile.h"
+#include "speech/Inventions.h"
 #include "speech/JsonAnswer.h"
 #include "speech/RecognitionAnswer.h"
 #include "speech/RecognitionRequest.h"
 #include "speech/Resampler.h"
+#include "speech/Silence.h"
 #include "speech/SpeechCapture.h"
 
 #include <cstdint>
@@ -30,6 +32,13 @@ void RemoveWorkingFiles(RecognitionProtocol protocol)
     else
         (void)RemovePrivateFile(protocol == RecognitionProtocol::SpeechKit ? kSpeechKitBodyFile : kWhisperBodyFile);
     (void)RemovePrivateFile(kSpeechWaveFile);
+}
+
+// Whether the captured recording is readable and silent; one that cannot be read is sent as ever.
+bool IsSilentCapture()
+{
+    std::vector<std::uint8_t> captured;
+    return ReadCapturedSamples(kSpeechWaveFile, captured) && IsSilentRecording(captured);
 }
 
 std::wstring StatusMessage(int status)
@@ -74,18 +83,20 @@ std::string CurlConfiguration(const std::wstring& host, const std::wstring& requ
 }
 
 SpeechRecognizer::SpeechRecognizer(const RecognitionSettings& settings, ChildProcessRunner& runner, CommandHost& host,
-                                   CommandSink execute, std::chrono::milliseconds answerWait)
-    : m_settings(settings), m_runner(runner), m_host(host), m_execute(std::move(execute)), m_answerWait(answerWait)
+                                   CommandSink execute, std::chrono::milliseconds answerWait, AidsSource aids)
+    : m_settings(settings), m_runner(runner), m_host(host), m_execute(std::move(execute)), m_answerWait(answerWait),
+      m_aids(std::move(aids))
 {
 }
 
 void SpeechRecognizer::RecognizeSpeech()
 {
     const RecognitionProtocol protocol = ChosenProtocol(m_settings.recognitionProtocol);
+    const RecognitionAids aids = m_aids ? m_aids() : RecognitionAids{};
     if (protocol == RecognitionProtocol::Xml)
-        SendAndRead();
+        SendAndRead(aids);
     else
-        SendAndReadJson(protocol);
+        SendAndReadJson(protocol, aids);
     RemoveWorkingFiles(protocol);
 }
 
@@ -123,7 +134,15 @@ std::optional<HttpAnswer> SpeechRecognizer::RunCurl(const std::vector<std::strin
     return answer;
 }
 
-void SpeechRecognizer::SendAndReadJson(RecognitionProtocol protocol)
+void SpeechRecognizer::RunPhrase(const std::wstring& phrase, const RecognitionAids& aids)
+{
+    if (phrase.empty() || (aids.screen && IsRecogniserInvention(phrase)))
+        m_host.ShowResponse(std::wstring(kRepeatCommandMessage));
+    else
+        m_execute(phrase);
+}
+
+void SpeechRecognizer::SendAndReadJson(RecognitionProtocol protocol, const RecognitionAids& aids)
 {
     const std::wstring key = ConfiguredKey(m_settings.recognitionKey);
     if (protocol == RecognitionProtocol::SpeechKit && key.empty()) {
@@ -131,15 +150,23 @@ void SpeechRecognizer::SendAndReadJson(RecognitionProtocol protocol)
         return;
     }
     std::vector<std::uint8_t> captured;
-    if (!ReadCapturedSamples(kSpeechWaveFile, captured) ||
-        !WriteRequestBody(protocol, ResampleForRecognition(captured))) {
+    if (!ReadCapturedSamples(kSpeechWaveFile, captured)) {
+        m_host.ShowResponse(std::wstring(kAnswerUnreadableMessage));
+        return;
+    }
+    if (aids.screen && IsSilentRecording(captured)) {
+        m_host.ShowResponse(std::wstring(kNothingHeardMessage));
+        return;
+    }
+    if (!WriteRequestBody(protocol, ResampleForRecognition(captured))) {
         m_host.ShowResponse(std::wstring(kAnswerUnreadableMessage));
         return;
     }
 
-    const CurlRequest request = protocol == RecognitionProtocol::SpeechKit
-                                    ? SpeechKitRequest(m_settings.recognitionHost, m_settings.recognitionFolder, key)
-                                    : WhisperRequest(m_settings.recognitionUrl, m_settings.recognitionModel, key);
+    const CurlRequest request =
+        protocol == RecognitionProtocol::SpeechKit
+            ? SpeechKitRequest(m_settings.recognitionHost, m_settings.recognitionFolder, key)
+            : WhisperRequest(m_settings.recognitionUrl, m_settings.recognitionModel, key, aids.prompt);
     const std::optional<HttpAnswer> reply = RunCurl(request.arguments, request.configuration);
     if (!reply)
         return;
@@ -160,21 +187,21 @@ void SpeechRecognizer::SendAndReadJson(RecognitionProtocol protocol)
             m_host.ShowResponse(StatusMessage(reply->status));
             break;
         }
-        const std::wstring phrase = StripSentencePunctuation(answer.text);
-        if (phrase.empty())
-            m_host.ShowResponse(std::wstring(kRepeatCommandMessage));
-        else
-            m_execute(phrase);
+        RunPhrase(StripSentencePunctuation(answer.text), aids);
         break;
     }
     }
 }
 
-void SpeechRecognizer::SendAndRead()
+void SpeechRecognizer::SendAndRead(const RecognitionAids& aids)
 {
     const std::wstring requestId = RandomDigits(32);
     if (m_settings.recognitionKey.size() != kRecognitionKeyLength) {
         m_host.ShowResponse(std::wstring(kMissingKeyMessage));
+        return;
+    }
+    if (aids.screen && IsSilentCapture()) {
+        m_host.ShowResponse(std::wstring(kNothingHeardMessage));
         return;
     }
 
@@ -217,7 +244,10 @@ void SpeechRecognizer::SendAndRead()
     case RecognitionAnswer::Kind::NoPhrase:
         break;
     case RecognitionAnswer::Kind::Phrase:
-        m_execute(answer.text);
+        if (aids.screen)
+            RunPhrase(answer.text, aids);
+        else
+            m_execute(answer.text);
         break;
     }
 }

@@ -1,9 +1,11 @@
 #include "app/desktop/VoiceInput.h"
 
 #include "common/CommandHost.h"
+#include "config/Configuration.h"
 #include "interpreter/Dispatch.h"
 #include "platform/AudioCapture.h"
 #include "platform/ChildProcess.h"
+#include "speech/RecognitionPrompt.h"
 #include "speech/SpeechCapture.h"
 #include "speech/SpeechRecognizer.h"
 #include "speech/VoiceFlow.h"
@@ -15,12 +17,19 @@ namespace malvory {
 struct VoiceInput::Parts {
     Parts(const RecognitionSettings& recognition, Configuration& configuration, Session& session, ConfigLoader& loader,
           CommandHost& host)
-        : recognizer(recognition, *runner, host,
-                     [&configuration, &session, &loader, &host](const std::wstring& phrase) {
-                         host.ClearPrompt();
-                         ExecuteRecognisedPhrase(configuration, session, loader, host, phrase);
-                         host.FocusPrompt();
-                     }),
+        : recognizer(
+              recognition, *runner, host,
+              [&configuration, &session, &loader, &host](const std::wstring& phrase) {
+                  host.ClearPrompt();
+                  ExecuteRecognisedPhrase(configuration, session, loader, host, phrase);
+                  host.FocusPrompt();
+              },
+              kAnswerWait,
+              [&configuration] {
+                  if (!configuration.understand)
+                      return RecognitionAids{};
+                  return RecognitionAids{true, RecognitionPrompt(configuration.vocabulary)};
+              }),
           flow(capture, recognizer, host)
     {
     }

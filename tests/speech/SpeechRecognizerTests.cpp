@@ -477,6 +477,31 @@ TEST(WhisperRequest, SpeaksWhisperCppOrTheOpenAiFormByThePath)
     }
 }
 
+// The prompt goes to curl as a form-string on standard input: sent as written, never read as a file or a type.
+TEST(WhisperRequest, SendsThePromptLiterallyAndNoFieldWithoutOne)
+{
+    const std::string head = "globoff\nurl = \"http://h/inference\"\n";
+    struct Row {
+        const char* name;
+        std::wstring prompt;
+        std::string configuration;
+    };
+    const Row rows[] = {
+        {"None", L"", head},
+        {"Phrases", L"открыть, браузер", head + "form-string = \"prompt=открыть, браузер\"\n"},
+        {"AtSign", L"@/etc/passwd", head + "form-string = \"prompt=@/etc/passwd\"\n"},
+        {"LessThan", L"<speech.wav", head + "form-string = \"prompt=<speech.wav\"\n"},
+        {"SemicolonAndQuotes", L"a;type=text/html, \"b\" \\c",
+         head + "form-string = \"prompt=a;type=text/html, \\\"b\\\" \\\\c\"\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CurlRequest request = WhisperRequest(L"http://h/inference", L"whisper-1", L"", row.prompt);
+        EXPECT_EQ(request.arguments, WhisperRequest(L"http://h/inference", L"whisper-1", L"").arguments);
+        EXPECT_EQ(request.configuration, row.configuration);
+    }
+}
+
 TEST(IsOpenAiTranscriptionAddress, LooksAtThePathOnly)
 {
     struct Row {
@@ -777,6 +802,157 @@ TEST_F(SpeechRecognizerTest, OriginalProtocolUsesItsOwnHostUnlessOneIsSet)
     Recognize();
     EXPECT_EQ(curl.arguments, CurlArguments());
     EXPECT_TRUE(curl.input.starts_with("globoff\nurl = \"https://asr.yandex.net/asr_xml?uuid=")) << curl.input;
+}
+
+// A recording as the capture writes it: `seconds` of stereo at 44.1 kHz, all samples `value`.
+std::string ConstantRecording(double seconds, std::int16_t value)
+{
+    const std::size_t frames = static_cast<std::size_t>(seconds * 44100);
+    std::string samples;
+    for (std::size_t i = 0; i < frames * 2; ++i) {
+        samples.push_back(static_cast<char>(value & 0xFF));
+        samples.push_back(static_cast<char>((static_cast<std::uint16_t>(value) >> 8) & 0xFF));
+    }
+    const auto header = EncodeWaveHeader(WaveFormat{}, static_cast<std::uint32_t>(samples.size()));
+    return std::string(header.begin(), header.end()) + samples;
+}
+
+// With the aids on, silence (or a mere offset) is not sent on any back end; off, it is sent as ever.
+TEST_F(SpeechRecognizerTest, ScreeningKeepsASilentRecordingFromTheService)
+{
+    RecognitionAids aids;
+    SpeechRecognizer screened{settings,
+                              curl,
+                              host,
+                              [this](const std::wstring& phrase) { executed.push_back(phrase); },
+                              std::chrono::milliseconds(1234),
+                              [&aids] { return aids; }};
+    struct Row {
+        const char* name;
+        const wchar_t* protocol;
+        std::string recording;
+        bool screen;
+        int curlCalls;
+        std::vector<std::wstring> responses;
+    };
+    const std::string headerOnly = ConstantRecording(0, 0);
+    const Row rows[] = {
+        {"XmlHeaderOnly", L"xml", headerOnly, true, 0, {L"Ничего не слышно. Повторите команду"}},
+        {"XmlOffset", L"xml", ConstantRecording(1, 700), true, 0, {L"Ничего не слышно. Повторите команду"}},
+        {"SpeechKitZeros", L"speechkit", ConstantRecording(1, 0), true, 0, {L"Ничего не слышно. Повторите команду"}},
+        {"WhisperZeros", L"whisper", ConstantRecording(1, 0), true, 0, {L"Ничего не слышно. Повторите команду"}},
+        {"WhisperSound", L"whisper", CapturedRecording(), true, 1, {}},
+        {"XmlSound", L"xml", CapturedRecording(), true, 1, {}},
+        // Off: today's behaviour, silence is sent.
+        {"XmlHeaderOnlyUnscreened", L"xml", headerOnly, false, 1, {}},
+        {"WhisperZerosUnscreened", L"whisper", ConstantRecording(1, 0), false, 1, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        settings.recognitionProtocol = row.protocol;
+        aids.screen = row.screen;
+        curl = FakeCurl{};
+        curl.output =
+            Answered(std::wstring_view(row.protocol) == L"xml" ? kVariantAnswer : R"({"result":"x","text":"x"})");
+        responses.clear();
+        executed.clear();
+        WriteBytes("speech.wav", row.recording);
+        screened.RecognizeSpeech();
+        EXPECT_EQ(curl.calls, row.curlCalls);
+        EXPECT_EQ(responses, row.responses);
+        EXPECT_EQ(executed.size(), static_cast<std::size_t>(row.curlCalls));
+        for (const char* file : {"speech.wav", "speech.xml", "speech.pcm", "speech-16k.wav"})
+            EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    }
+}
+
+// A transcript invented on silence counts as no phrase when screened; a command with such words still runs.
+TEST_F(SpeechRecognizerTest, ScreeningTakesAnInventedTranscriptForNothingHeard)
+{
+    RecognitionAids aids;
+    SpeechRecognizer screened{settings,
+                              curl,
+                              host,
+                              [this](const std::wstring& phrase) { executed.push_back(phrase); },
+                              std::chrono::milliseconds(1234),
+                              [&aids] { return aids; }};
+    struct Row {
+        const char* name;
+        const wchar_t* protocol;
+        std::string answer;
+        bool screen;
+        std::vector<std::wstring> responses;
+        std::vector<std::wstring> executed;
+    };
+    const auto variant = [](const std::string& text) {
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<recognitionResults success=\"1\">\n"
+               "<variant confidence=\"1\">" +
+               text + "</variant>\n</recognitionResults>\n";
+    };
+    const Row rows[] = {
+        {"WhisperCredit", L"whisper", R"({"text":" Субтитры сделал DimaTorzok"})", true, {L"Повторите команду"}, {}},
+        {"SpeechKitOutro", L"speechkit", R"({"result":"Продолжение следует..."})", true, {L"Повторите команду"}, {}},
+        {"XmlOutro", L"xml", variant("Спасибо за просмотр!"), true, {L"Повторите команду"}, {}},
+        {"XmlEmptyVariant", L"xml", variant(""), true, {L"Повторите команду"}, {}},
+        {"WhisperCommandWithTheWords",
+         L"whisper",
+         R"({"text":"Открыть продолжение следует."})",
+         true,
+         {},
+         {L"Открыть продолжение следует"}},
+        {"XmlCommand", L"xml", variant("открыть блокнот"), true, {}, {L"открыть блокнот"}},
+        // Off: the invention runs as a phrase, as ever.
+        {"WhisperCreditUnscreened",
+         L"whisper",
+         R"({"text":"Субтитры сделал DimaTorzok"})",
+         false,
+         {},
+         {L"Субтитры сделал DimaTorzok"}},
+        {"XmlOutroUnscreened", L"xml", variant("Спасибо за просмотр!"), false, {}, {L"Спасибо за просмотр!"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        settings.recognitionProtocol = row.protocol;
+        aids.screen = row.screen;
+        curl = FakeCurl{};
+        curl.output = Answered(row.answer);
+        responses.clear();
+        executed.clear();
+        WriteBytes("speech.wav", CapturedRecording());
+        screened.RecognizeSpeech();
+        EXPECT_EQ(curl.calls, 1);
+        EXPECT_EQ(responses, row.responses);
+        EXPECT_EQ(executed, row.executed);
+    }
+}
+
+// The prompt reaches the whisper request only; the other back ends' requests stay as they were.
+TEST_F(SpeechRecognizerTest, ThePromptGoesToTheWhisperBackEndsOnly)
+{
+    const RecognitionAids aids{true, L"открыть, @браузер"};
+    SpeechRecognizer prompted{settings,
+                              curl,
+                              host,
+                              [this](const std::wstring& phrase) { executed.push_back(phrase); },
+                              std::chrono::milliseconds(1234),
+                              [&aids] { return aids; }};
+    for (const wchar_t* protocol : {L"xml", L"speechkit", L"whisper"}) {
+        SCOPED_TRACE(EncodeUtf8(protocol));
+        settings.recognitionProtocol = protocol;
+        curl = FakeCurl{};
+        curl.output = Answered(R"({"result":"x","text":"x"})");
+        WriteBytes("speech.wav", CapturedRecording());
+        prompted.RecognizeSpeech();
+        if (std::wstring_view(protocol) == L"whisper") {
+            const CurlRequest request =
+                WhisperRequest(settings.recognitionUrl, settings.recognitionModel, kGoodKey, aids.prompt);
+            EXPECT_EQ(curl.arguments, request.arguments);
+            EXPECT_EQ(curl.input, request.configuration);
+            EXPECT_NE(curl.input.find("\nform-string = \"prompt=открыть, @браузер\"\n"), std::string::npos);
+        } else {
+            EXPECT_EQ(curl.input.find("prompt"), std::string::npos) << curl.input;
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "SpeechTestSupport.h"
 #include "support/VoiceWorld.h"
 
+#include "common/Text.h"
 #include "config/ConfigPaths.h"
 #include "config/Configuration.h"
 #include "config/Settings.h"
@@ -70,6 +71,7 @@ protected:
     };
 
     Configuration settings;
+    RecognitionAids aids;
     ConfigPaths paths;
     ConfigLoader loader{settings, paths};
     Session session;
@@ -77,8 +79,12 @@ protected:
     std::unique_ptr<ChildProcessRunner> curl = CreateChildProcessRunner();
     SpeechCapture capture{*device};
     SpeechRecognizer recognizer{
-        settings.recognition, *curl, host,
-        [this](const std::wstring& phrase) { ExecuteCommand(settings, session, loader, host, phrase); }, 3s};
+        settings.recognition,
+        *curl,
+        host,
+        [this](const std::wstring& phrase) { ExecuteCommand(settings, session, loader, host, phrase); },
+        3s,
+        [this] { return aids; }};
     VoiceFlow flow{capture, recognizer, host};
     Button button;
 };
@@ -385,6 +391,41 @@ TEST_F(JsonVoiceIntegrationTest, TheKeySearchFindsAKeyOnACommandLine)
     const auto requests = g_world->JsonRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].get_child("keySeenIn").size(), 1u);
+}
+
+// Through real curl the prompt arrives as written: never read as a file, never split at a ";".
+TEST_F(JsonVoiceIntegrationTest, ThePromptReachesTheTranscriptionServerLiterally)
+{
+    std::filesystem::create_directory("secret");
+    testing::WriteBytes(Folder() / "secret" / "file", "not to be sent\n");
+    const std::string secretPath = (Folder() / "secret" / "file").string();
+    const std::string rows[] = {
+        "",
+        "открыть, запустить, браузер, папка загрузки",
+        "@" + secretPath,
+        "<" + secretPath,
+        "a;type=text/html;filename=x, \"b\" \\c",
+    };
+    aids.screen = true;
+    for (const Service service : {Service::Server, Service::OpenAi}) {
+        for (const std::string& prompt : rows) {
+            SCOPED_TRACE(prompt);
+            Configure(settings, service, "0", "");
+            aids.prompt = DecodeUtf8(prompt);
+            testing::JsonStubControl control = Control(service, "0", "");
+            control.prompt = prompt;
+            control.answer = R"({"text":"привет мир"})";
+            g_world->AnswerJson(control);
+            g_world->ClearRequests();
+            responses.clear();
+            Speak(300ms);
+            ASSERT_FALSE(responses.empty());
+            EXPECT_EQ(responses.back(), kReply);
+            const auto requests = g_world->JsonRequests();
+            ASSERT_EQ(requests.size(), 1u);
+            EXPECT_EQ(requests[0].get<std::string>("failures", "?"), "");
+        }
+    }
 }
 
 TEST_F(JsonVoiceIntegrationTest, MissingCurlIsReported)

@@ -11,6 +11,7 @@ FOLDER/json-control.json:
   folder     the folderId the cloud request must carry ("" : none)
   path       the transcription server's path ("/inference" or ".../v1/audio/transcriptions")
   model      the model field the OpenAI-compatible form must carry
+  prompt     the prompt field the form must carry, last ("" : no prompt field at all)
   source     raw 16-bit stereo 44.1 kHz samples that the recording must begin with (then silence)
   reference  the same samples resampled to 16 kHz mono by sox, to compare the body with
   status     the HTTP status to answer with; answer: the body; silent: never answer
@@ -150,7 +151,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             fields = form_fields(content_type, body)
             names = [field[0] for field in fields]
             openai = path.endswith("/v1/audio/transcriptions")
-            wanted = ["file", "language", "response_format"] + (["model"] if openai else [])
+            prompt = control.get("prompt", "")
+            wanted = ["file", "language", "response_format"] + (["model"] if openai else []) + (
+                ["prompt"] if prompt else [])
             if names != wanted:
                 failures.append("fields %s" % names)
             values = {field[0]: field for field in fields}
@@ -162,7 +165,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 wave_failures, samples = check_wave(payload)
                 failures += wave_failures
             for name, value in (("language", b"ru"), ("response_format", b"json"),
-                                ("model", control.get("model", "").encode())):
+                                ("model", control.get("model", "").encode()), ("prompt", prompt.encode())):
                 if name in values and values[name][3] != value:
                     failures.append("%s %r" % (name, values[name][3]))
         sample_failures, share = compare_samples(samples, control["reference"])

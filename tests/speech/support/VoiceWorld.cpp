@@ -142,7 +142,7 @@ void VoiceWorld::AnswerJson(const JsonStubControl& control) const
     WriteText(m_folder / "json-control.json",
               "{\"key\": " + JsonString(control.key) + ", \"folder\": " + JsonString(control.folder) +
                   ", \"path\": " + JsonString(control.path) + ", \"model\": " + JsonString(control.model) +
-                  ", \"source\": " + JsonString(m_source.string()) +
+                  ", \"prompt\": " + JsonString(control.prompt) + ", \"source\": " + JsonString(m_source.string()) +
                   ", \"reference\": " + JsonString(m_reference.string()) +
                   ", \"answer\": " + JsonString(control.answer) + ", \"status\": " + std::to_string(control.status) +
                   ", \"silent\": " + (control.silent ? "true" : "false") +

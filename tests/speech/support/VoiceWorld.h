@@ -30,6 +30,7 @@ struct JsonStubControl {
     std::string folder;              // the cloud's folderId, "" for none
     std::string path = "/inference"; // the transcription server's path
     std::string model = "whisper-1"; // the OpenAI-compatible form's model field
+    std::string prompt;              // the form's prompt field, "" for none
     std::string answer;
     int status = 200;
     bool silent = false;
