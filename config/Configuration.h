@@ -14,6 +14,8 @@ struct Configuration {
     SkinColours skin;
     std::wstring showPosition = L"center";
     bool recordStayOnTop = true;
+    // Whether a line that matches nothing letter for letter is tried again in the understanding tiers.
+    bool understand = false;
     std::wstring reloadPattern = L"^(обновить|refresh|update)$";
     RecognitionSettings recognition;
     Vocabulary vocabulary;
