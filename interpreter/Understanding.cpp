@@ -25,6 +25,12 @@ std::wstring MatchForm(std::wstring_view text)
     return form;
 }
 
+bool IsLetter(wchar_t character)
+{
+    return character != FoldCharacter(character) || (character >= 0x0430 && character <= 0x045F) ||
+           (character >= L'a' && character <= L'z');
+}
+
 std::vector<std::wstring> SplitWords(std::wstring_view text)
 {
     std::vector<std::wstring> words;
@@ -166,10 +172,10 @@ std::vector<std::wstring> LayoutConversions(std::wstring_view line)
             if (at != std::wstring_view::npos)
                 character = layout.local[at];
         }
-        // Back to Latin only the local letters: the punctuation that both layouts type stays as it is.
+        // Back to Latin only the local letters: punctuation typed in the local layout was meant as it stands.
         for (auto& character : toLatin) {
             const size_t at = layout.local.find(character);
-            if (at != std::wstring_view::npos && character != L'.' && character != L',')
+            if (at != std::wstring_view::npos && IsLetter(character))
                 character = layout.latin[at];
         }
         if (toLocal != line)

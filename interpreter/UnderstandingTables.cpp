@@ -6,11 +6,11 @@ namespace malvory {
 
 std::span<const KeyboardLayout> KeyboardLayouts()
 {
-    // The keys that type letters in the Russian layout, unshifted and shifted; Latin capitals are folded before
-    // the conversion, so caps lock needs no rows of its own. "/" and "?" type "." and "," there.
+    // The keys that type letters in the Russian layout, unshifted and shifted, and the keys whose punctuation
+    // differs; Latin capitals are folded before the conversion, so caps lock needs no rows of its own.
     static constexpr std::array kLayouts{
-        KeyboardLayout{L"ЙЦУКЕН", L"`qwertyuiop[]asdfghjkl;'zxcvbnm,./~{}:\"<>?",
-                       L"ёйцукенгшщзхъфывапролджэячсмитьбю.ёхъжэбю,"},
+        KeyboardLayout{L"ЙЦУКЕН", L"`qwertyuiop[]asdfghjkl;'zxcvbnm,./~{}:\"<>?@#$^&",
+                       L"ёйцукенгшщзхъфывапролджэячсмитьбю.ёхъжэбю,\"№;:?"},
     };
     return kLayouts;
 }

@@ -6,6 +6,7 @@
 #include "interpreter/Dispatch.h"
 #include "interpreter/Session.h"
 #include "interpreter/Understanding.h"
+#include "interpreter/UnderstandingTables.h"
 #include "support/MemoryFiles.h"
 #include "support/RecordingHost.h"
 
@@ -124,6 +125,7 @@ const ResolvedCase kResolvedCases[] = {
     {L"щзут икщцыук", L"open browser", 2},
     {L"jnrhsnm ,hfepth? gj;fkeqcnf", L"открыть браузер", 2},
     {L"rjnjhsq xfc", L"который час", 2},
+    {L"Crf;b? gj;fkeqcnf? rjnjhsq xfc&", L"который час", 2},
     {L"pfrhsnm ,hfepth", L"закрыть браузер", 2},
     // Word forms: verbs through the ending table, nouns through the stemmer; search words unchanged.
     {L"открой браузер", L"открыть браузер", 3},
@@ -288,6 +290,20 @@ TEST(UnderstandingWords, VerbFormsAreJoinedByTheirEndings)
         SCOPED_TRACE(EncodeUtf8(std::wstring(row.typed) + L" / " + row.configured));
         EXPECT_EQ(IsSameVerb(row.typed, row.configured), row.same);
     }
+}
+
+TEST(UnderstandingWords, LayoutsPairEveryKeyOnce)
+{
+    for (const KeyboardLayout& layout : KeyboardLayouts()) {
+        SCOPED_TRACE(EncodeUtf8(layout.name));
+        ASSERT_EQ(layout.latin.size(), layout.local.size());
+        for (size_t i = 0; i < layout.latin.size(); ++i)
+            EXPECT_EQ(layout.latin.find(layout.latin[i]), i) << "a Latin key twice at " << i;
+    }
+    EXPECT_EQ(LayoutConversions(L"jnrhsnm ,hfepth/"), (std::vector<std::wstring>{L"открыть браузер."}));
+    // Both directions are tried: the Latin keys "," and "?" type «б» and «,».
+    EXPECT_EQ(LayoutConversions(L"щзут, икщцыук?"), (std::vector<std::wstring>{L"щзутб икщцыук,", L"open, browser?"}));
+    EXPECT_TRUE(LayoutConversions(L"123 + 4").empty());
 }
 
 TEST(UnderstandingWords, EditDistanceCountsTranspositionsOnce)
