@@ -184,6 +184,14 @@ TEST_F(UnderstandingTest, AResolvedLineRunsAndSaysWhatWasUnderstood)
     EXPECT_EQ(host.responses.front(), L"Понял: найти котиков\nОткрываю поиск по запросу \"котиков\" ...");
 }
 
+TEST_F(UnderstandingTest, ARecognisedPhraseGoesThroughTheSameTiers)
+{
+    EXPECT_EQ(ExecuteRecognisedPhrase(settings, session, loader, host, L"Откройте, пожалуйста, почту."),
+              CommandBranch::Launch);
+    EXPECT_EQ(host.calls, (std::vector<Call>{{L"/b/mail", L""}}));
+    EXPECT_TRUE(host.responses.back().starts_with(L"Понял: открыть почта\n"));
+}
+
 TEST_F(UnderstandingTest, AGuessStartsNothingAndIsOfferedInThePrompt)
 {
     EXPECT_EQ(Execute(L"открыть браузре"), CommandBranch::Offer);
