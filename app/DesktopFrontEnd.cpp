@@ -52,6 +52,11 @@ public:
         if (TerminalWindow* terminal = Terminal())
             terminal->FocusPrompt();
     }
+    void OfferInPrompt(const std::wstring& phrase) override
+    {
+        if (TerminalWindow* terminal = Terminal())
+            terminal->SetPromptText(phrase);
+    }
     Shell& SystemShell() override { return m_shell; }
 
 private:

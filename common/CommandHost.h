@@ -27,6 +27,9 @@ public:
     // the keyboard focus, repainted, after it. A front end without a prompt does nothing.
     virtual void ClearPrompt() {}
     virtual void FocusPrompt() {}
+    // Puts a phrase that the user may mean into the prompt, so that Enter runs it. A front end without a prompt
+    // does nothing: the reply that offers the phrase is all it shows.
+    virtual void OfferInPrompt(const std::wstring& /*phrase*/) {}
     // The shell's "open" action; it lives as long as the host.
     virtual Shell& SystemShell() = 0;
 

@@ -235,7 +235,15 @@ bool AliasTable::Insert(std::wstring_view phrase, std::wstring_view target)
     entry.key = text.Append(phrase);
     entry.target = text.Append(target);
     entries.insert(entries.begin() + index, entry);
+    Touch();
     return true;
+}
+
+void AliasTable::Touch()
+{
+    // One counter for every table: a new table never takes the number of one that an index was built from.
+    static std::atomic<std::uint64_t> changes{0};
+    m_generation.store(changes.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 std::optional<std::wstring> AliasTable::Lookup(std::wstring_view phrase) const
@@ -252,6 +260,7 @@ void AliasTable::Replace(Storage storage)
     {
         std::lock_guard lock(m_mutex);
         std::swap(m_storage, storage);
+        Touch();
     }
     // The old entries are freed here, outside the lock.
 }

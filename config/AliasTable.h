@@ -2,6 +2,7 @@
 
 #include "common/Text.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -81,6 +82,9 @@ public:
     void Replace(Storage storage);
     size_t Size() const;
     bool Empty() const { return Size() == 0; }
+    // A number that changes whenever the entries change and is never the same for two contents, so that what is
+    // built from a table can tell when to build again.
+    std::uint64_t Generation() const { return m_generation.load(std::memory_order_acquire); }
 
     // Calls `visit` for every key that begins with `prefix`, in order, until it returns false.
     void VisitPrefix(std::wstring_view prefix, const std::function<bool(std::wstring_view key)>& visit) const;
@@ -95,8 +99,11 @@ private:
         return {m_storage.text.data() + entry.target, entry.targetLength};
     }
 
+    void Touch();
+
     mutable std::mutex m_mutex;
     Storage m_storage;
+    std::atomic<std::uint64_t> m_generation{0};
 };
 
 } // namespace malvory

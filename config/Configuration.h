@@ -14,7 +14,7 @@ struct Configuration {
     SkinColours skin;
     std::wstring showPosition = L"center";
     bool recordStayOnTop = true;
-    // OPT_APP_UNDERSTAND: phrases are understood beyond their exact letters; off, everything is as it was.
+    // Whether a line that matches nothing letter for letter is tried again in the understanding tiers.
     bool understand = false;
     std::wstring reloadPattern = L"^(обновить|refresh|update)$";
     RecognitionSettings recognition;

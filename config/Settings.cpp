@@ -280,6 +280,7 @@ constexpr std::array kOptionEntries{
     OptionEntry{L"OPT_APP_SHOWPOS", &Configuration::showPosition},
     OptionEntry{L"OPT_APP_CONFIG_RECORD_STAYONTOP", nullptr, &Configuration::recordStayOnTop},
     OptionEntry{L"OPT_APP_CONFIG_UPDATECFG_ALIASES", &Configuration::reloadPattern},
+    OptionEntry{L"OPT_APP_UNDERSTAND", nullptr, &Configuration::understand},
 };
 
 constexpr std::array kRecognitionEntries{

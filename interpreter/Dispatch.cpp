@@ -9,6 +9,7 @@
 #include "interpreter/Launch.h"
 #include "interpreter/Reload.h"
 #include "interpreter/Session.h"
+#include "interpreter/Understanding.h"
 
 #include <optional>
 #include <vector>
@@ -97,7 +98,35 @@ std::wstring CarryOutVerbPhrase(const Vocabulary& vocabulary, CommandHost& host,
     return FillPlaceholder(kUnknownCommandReply, line);
 }
 
+// Whether dispatch would carry the folded line out rather than answer that it is unknown or offer to learn it;
+// carries nothing out.
+bool RunsAsItStands(Configuration& configuration, Session& session, const std::wstring& line)
+{
+    if (line == kCommandPromptWord || ClassifyCalendarQuestion(line))
+        return true;
+    if (session.reloadPattern.MatchWhole(configuration.reloadPattern, line))
+        return true;
+    const Vocabulary& vocabulary = configuration.vocabulary;
+    const auto phrase = MatchVerbPhrase(vocabulary, session.verbPattern, line);
+    if (!phrase)
+        return false;
+    std::wstring target;
+    return (ListContains(vocabulary.runVerbs, phrase->verb) &&
+            LookupTarget(vocabulary.runTargets, phrase->argument, target)) ||
+           (ListContains(vocabulary.stopVerbs, phrase->verb) &&
+            LookupTarget(vocabulary.stopTargets, phrase->argument, target)) ||
+           ListContains(vocabulary.searchVerbs, phrase->verb);
+}
+
 } // namespace
+
+Understood UnderstandCommand(Configuration& configuration, Session& session, const std::wstring& line)
+{
+    if (!session.understanding || !session.understanding->IsCurrent(configuration.vocabulary))
+        session.understanding = std::make_shared<UnderstandingIndex>(configuration.vocabulary);
+    return session.understanding->Understand(
+        line, [&](const std::wstring& candidate) { return RunsAsItStands(configuration, session, candidate); });
+}
 
 CommandBranch ExecuteCommand(Configuration& configuration, Session& session, ConfigLoader& loader, CommandHost& host,
                              std::wstring line)
@@ -105,6 +134,21 @@ CommandBranch ExecuteCommand(Configuration& configuration, Session& session, Con
     line = FoldCase(TrimView(line));
     if (line.empty())
         return CommandBranch::Ignored;
+
+    std::wstring understood;
+    if (configuration.understand && !RunsAsItStands(configuration, session, line)) {
+        Understood meaning = UnderstandCommand(configuration, session, line);
+        if (meaning.kind == Understood::Kind::Guess) {
+            session.lastCommand = line;
+            host.ShowResponse(FillPlaceholder(kGuessReply, meaning.phrase));
+            host.OfferInPrompt(meaning.phrase);
+            return CommandBranch::Offer;
+        }
+        if (meaning.kind == Understood::Kind::Resolved) {
+            understood = FillPlaceholder(kUnderstoodReply, meaning.phrase);
+            line = std::move(meaning.phrase);
+        }
+    }
 
     CommandBranch branch;
     std::wstring reply;
@@ -125,7 +169,8 @@ CommandBranch ExecuteCommand(Configuration& configuration, Session& session, Con
         reply = FillPlaceholder(kUnknownCommandReply, line);
     }
     session.lastCommand = line;
-    host.ShowResponse(reply);
+    // One reply, so that the response line shows both lines and the console prints both.
+    host.ShowResponse(understood.empty() ? reply : understood + L"\n" + reply);
     return branch;
 }
 

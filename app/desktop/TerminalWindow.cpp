@@ -93,6 +93,16 @@ void TerminalWindow::ClearPrompt()
     m_prompt.SetText(L"");
 }
 
+void TerminalWindow::SetPromptText(const std::wstring& text)
+{
+    m_prompt.SetText(text);
+    if (Window* prompt = m_prompt.GetWindow()) {
+        prompt->UpdateNow();
+        m_prompt.MoveCaretToEnd();
+        prompt->SetFocus();
+    }
+}
+
 void TerminalWindow::FocusPrompt()
 {
     if (Window* window = m_prompt.GetWindow()) {
@@ -170,12 +180,7 @@ void TerminalWindow::Learn(const std::wstring& phrase, const std::wstring& actio
                              });
                          });
     // Enter replays the command that was not known, now through the learned phrase.
-    m_prompt.SetText(m_session.lastCommand);
-    if (Window* prompt = m_prompt.GetWindow()) {
-        prompt->UpdateNow();
-        m_prompt.MoveCaretToEnd();
-        prompt->SetFocus();
-    }
+    SetPromptText(m_session.lastCommand);
 }
 
 void TerminalWindow::OnRecord()

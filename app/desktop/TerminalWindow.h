@@ -45,6 +45,8 @@ public:
     void BringToFront();
     // A recognised phrase empties the prompt before it runs and focuses it afterwards.
     void ClearPrompt();
+    // Sets the prompt's text with the caret at its end, so that Enter runs it.
+    void SetPromptText(const std::wstring& text);
     void FocusPrompt();
     const std::wstring& PromptText() const { return m_prompt.Text(); }
     bool IsRecordChecked() const override { return m_record.IsChecked(); }

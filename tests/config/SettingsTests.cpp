@@ -146,6 +146,7 @@ TEST_F(ApplyTest, DefaultsHoldUntilAnEntrySetsThem)
     EXPECT_EQ(settings.skin.ColourOf(SkinColour::CheckedTextDown), (Colour{37, 37, 39}));
     EXPECT_EQ(settings.showPosition, L"center");
     EXPECT_TRUE(settings.recordStayOnTop);
+    EXPECT_FALSE(settings.understand);
     EXPECT_EQ(settings.reloadPattern, L"^(обновить|refresh|update)$");
     EXPECT_EQ(settings.recognition.recognitionKey, L"0");
     EXPECT_EQ(settings.vocabulary.runVerbs, L"run|open|открыть|запустить");
@@ -175,6 +176,24 @@ TEST_F(ApplyTest, OptionsNeedAValue)
     EXPECT_EQ(settings.recognition.recognitionKey, L"Key");
     EXPECT_EQ(settings.reloadPattern, L"^(x)$");
     EXPECT_EQ(settings.recognition.recognitionHost, L"127.0.0.1:8443");
+}
+
+TEST_F(ApplyTest, UnderstandingIsOnOnlyWithOne)
+{
+    struct Row {
+        const wchar_t* line;
+        bool understand;
+    };
+    const Row rows[] = {{L"[OPT_APP_UNDERSTAND] = 1;", true},
+                        {L"[OPT_APP_UNDERSTAND] = 0;", false},
+                        {L"[opt_app_understand] = 1;", true},
+                        {L"[OPT_APP_UNDERSTAND] = yes;", false},
+                        {L"[OPT_APP_UNDERSTAND] = 11;", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(EncodeUtf8(row.line));
+        Apply({row.line});
+        EXPECT_EQ(settings.understand, row.understand);
+    }
 }
 
 TEST_F(ApplyTest, RecognitionServiceKeysHaveDefaultsAndNeedAValue)

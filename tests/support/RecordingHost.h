@@ -23,9 +23,11 @@ public:
     int commandPrompts = 0;
     std::vector<std::wstring> responses;
     std::vector<std::wstring> offers;
+    std::vector<std::wstring> promptOffers;
 
     void ReplaceResponseLine(const std::wstring& text) override { responses.push_back(text); }
     void OfferToLearn(const std::wstring& phrase) override { offers.push_back(phrase); }
+    void OfferInPrompt(const std::wstring& phrase) override { promptOffers.push_back(phrase); }
     Shell& SystemShell() override { return *this; }
 
     ShellOutcome Open(const std::wstring& file, const std::wstring& parameters) override
