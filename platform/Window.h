@@ -52,6 +52,8 @@ public:
     // The window manager's close box.
     virtual void OnCloseRequest() {}
     virtual void OnHotKey(unsigned) {}
+    // A top-level went over to a display of another scale (`dpi`); the system suggests the screen rectangle.
+    virtual void OnDpiChanged(int /*dpi*/, Rect /*suggested*/) {}
 };
 
 struct WindowOptions {

@@ -8,6 +8,7 @@
 #include "config/Configuration.h"
 #include "platform/EventLoop.h"
 #include "platform/Screen.h"
+#include "ui/Scale.h"
 
 namespace malvory {
 
@@ -32,8 +33,8 @@ bool DesktopApp::Start()
     m_terminal = std::move(terminal);
 
     const Rect workArea = GetWorkArea(m_terminal->GetWindow());
-    const int width = kWindowWidth;
-    const int height = kWindowHeight;
+    const int width = Scaled(kWindowWidth, m_terminal->Dpi());
+    const int height = Scaled(kWindowHeight, m_terminal->Dpi());
     m_terminal->SetPlace(CentredPosition(workArea, width, height), width, height);
 
     m_splash = std::make_unique<SplashWindow>(m_configuration.skin, m_loader, [this] {
@@ -46,8 +47,8 @@ bool DesktopApp::Start()
         ShowTerminal();
         return true;
     }
-    const int splashWidth = kSplashWidth;
-    const int splashHeight = kSplashHeight;
+    const int splashWidth = Scaled(kSplashWidth, m_splash->Dpi());
+    const int splashHeight = Scaled(kSplashHeight, m_splash->Dpi());
     const Point splashAt = CentredPosition(workArea, splashWidth, splashHeight);
     m_splash->Place(Rect::FromSize(splashAt.x, splashAt.y, splashWidth, splashHeight));
     m_splash->BuildContents();

@@ -7,7 +7,9 @@
 #include "platform/Font.h"
 #include "platform/Hotkey.h"
 #include "platform/Painter.h"
+#include "platform/Screen.h"
 #include "ui/Drawing.h"
+#include "ui/Scale.h"
 
 #include <string>
 
@@ -25,9 +27,16 @@ void LogIfNotCreated(const Outcome& created, int id)
         DebugTrace("malvory: control " + std::to_string(id) + " could not be created");
 }
 
-WindowFonts WindowFonts::Create()
+WindowFonts WindowFonts::Create(int dpi)
 {
-    return {Font::Create({L"Tahoma", 16, 400}), Font::Create({L"Tahoma", 16, 900}), Font::Create({L"Tahoma", 18, 600})};
+    return {Font::Create({L"Tahoma", Scaled(16, dpi), 400}), Font::Create({L"Tahoma", Scaled(16, dpi), 900}),
+            Font::Create({L"Tahoma", Scaled(18, dpi), 600})};
+}
+
+void MoveControl(Control& control, Rect rect)
+{
+    if (Window* window = control.GetWindow())
+        window->SetRect(rect);
 }
 
 FramedWindow::FramedWindow(const SkinColours& skin, const char* instance) : m_skin(skin), m_instance(instance) {}
@@ -48,6 +57,7 @@ Outcome FramedWindow::Create(const std::wstring& title, WindowStyle style, const
     if (!window)
         return window.error();
     m_window = std::move(*window);
+    m_dpi = DisplayDpi(m_window.get());
     return Outcome::Ok();
 }
 
@@ -158,6 +168,14 @@ void FramedWindow::OnHotKey(unsigned id)
     DebugTrace("CAltTabDlg::OnHotKey");
     if (id == m_hotKeyId)
         OnVoiceHotKey();
+}
+
+void FramedWindow::OnDpiChanged(int dpi, Rect suggested)
+{
+    m_dpi = dpi;
+    SetPlace({suggested.left, suggested.top}, suggested.Width(), suggested.Height());
+    OnScaleChanged();
+    RedrawNow();
 }
 
 ControlColours FramedWindow::ColoursFor(int id, ControlState state)

@@ -12,13 +12,16 @@ namespace malvory {
 struct SkinColours;
 class Font;
 
-// The three fonts of the terminal and the learning window: F1, F2 and F3.
+// The three fonts of the terminal and the learning window: F1, F2 and F3, at the display's scale.
 struct WindowFonts {
     std::shared_ptr<Font> normal;
     std::shared_ptr<Font> heavy;
     std::shared_ptr<Font> prompt;
-    static WindowFonts Create();
+    static WindowFonts Create(int dpi);
 };
+
+// Moves a control that was made to its new place.
+void MoveControl(Control& control, Rect rect);
 
 // Logs a control the window system refused; the window works on without it.
 void LogIfNotCreated(const Outcome& created, int id);
@@ -34,7 +37,8 @@ public:
     FramedWindow(const FramedWindow&) = delete;
     FramedWindow& operator=(const FramedWindow&) = delete;
 
-    // Creates the window hidden, with an empty rectangle, owned by `owner` when there is one.
+    // Creates the window hidden, with an empty rectangle, owned by `owner` when there is one, and takes the
+    // scale of its display.
     [[nodiscard]] Outcome Create(const std::wstring& title, WindowStyle style, const FramedWindow* owner);
     // Remembers the place and moves and sizes the window there without activating it.
     void SetPlace(Point position, int width, int height);
@@ -42,6 +46,8 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     bool IsMinimised() const { return m_minimised; }
+    // The dots per inch of the window's display: every size given in pixels is scaled by it.
+    int Dpi() const { return m_dpi; }
     // Shows the window; the first time also gives it the icon and tries the voice hotkey.
     void Show();
     // Invalidates, erases and paints the whole window and its controls now.
@@ -59,6 +65,7 @@ public:
     void OnRestored() override;
     void OnCloseRequest() override;
     void OnHotKey(unsigned id) override;
+    void OnDpiChanged(int dpi, Rect suggested) override;
     ControlColours ColoursFor(int id, ControlState state) override;
 
 protected:
@@ -66,6 +73,8 @@ protected:
     virtual void OnClosed() = 0;
     // The voice hotkey reached this window.
     virtual void OnVoiceHotKey() {}
+    // The window has a new scale and size: its controls take their places and fonts anew.
+    virtual void OnScaleChanged() {}
     // Minimises the window; positions reported until it is restored are not its own.
     void Minimise();
     // A title strip's drag moves the window with the pointer.
@@ -82,6 +91,7 @@ private:
     Point m_position;
     int m_width = 0;
     int m_height = 0;
+    int m_dpi = 96;
     Point m_dragOffset;
     bool m_minimised = false;
     bool m_shown = false;

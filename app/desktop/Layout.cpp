@@ -1,46 +1,51 @@
 #include "app/desktop/Layout.h"
 
+#include "ui/Scale.h"
+
 #include <algorithm>
 
 namespace malvory {
 
-TerminalPlaces TerminalLayout(int w, int h)
+TerminalPlaces TerminalLayout(int w, int h, int dpi)
 {
+    const auto s = [dpi](int px) { return Scaled(px, dpi); };
     TerminalPlaces places;
-    places.close = {w - 30, 1, w - 1, 30};
-    places.minimise = {w - 60, 1, w - 30, 30};
-    places.settings = {w - 150, 1, w - 60, 30};
-    places.title = {1, 1, w - 150, 30};
-    places.record = {w - 40, h - 40, w - 1, h - 1};
-    places.marker = {10, h - 29, 30, h - 9};
-    places.response = {10, 40, w - 10, h - 40};
-    places.prompt = {25, h - 30, w - 50, h - 10};
+    places.close = {w - s(30), s(1), w - s(1), s(30)};
+    places.minimise = {w - s(60), s(1), w - s(30), s(30)};
+    places.settings = {w - s(150), s(1), w - s(60), s(30)};
+    places.title = {s(1), s(1), w - s(150), s(30)};
+    places.record = {w - s(40), h - s(40), w - s(1), h - s(1)};
+    places.marker = {s(10), h - s(29), s(30), h - s(9)};
+    places.response = {s(10), s(40), w - s(10), h - s(40)};
+    places.prompt = {s(25), h - s(30), w - s(50), h - s(10)};
     return places;
 }
 
-LearningPlaces LearningLayout(int lw)
+LearningPlaces LearningLayout(int lw, int dpi)
 {
+    const auto s = [dpi](int px) { return Scaled(px, dpi); };
     LearningPlaces places;
-    places.title = {1, 1, lw - 30, 30};
-    places.close = {lw - 30, 1, lw - 1, 30};
-    places.browse = {lw - 40, 170, lw - 10, 190};
-    places.remember = {lw - 200, 200, lw - 10, 240};
-    places.question = {10, 40, lw - 10, 60};
-    places.actionQuestion = {10, 130, lw - 10, 165};
-    places.phraseMarker = {25, 80, 35, 100};
-    places.actionMarker = {25, 170, 35, 190};
-    places.phrase = {35, 80, lw - 50, 100};
-    places.action = {35, 170, lw - 50, 190};
+    places.title = {s(1), s(1), lw - s(30), s(30)};
+    places.close = {lw - s(30), s(1), lw - s(1), s(30)};
+    places.browse = {lw - s(40), s(170), lw - s(10), s(190)};
+    places.remember = {lw - s(200), s(200), lw - s(10), s(240)};
+    places.question = {s(10), s(40), lw - s(10), s(60)};
+    places.actionQuestion = {s(10), s(130), lw - s(10), s(165)};
+    places.phraseMarker = {s(25), s(80), s(35), s(100)};
+    places.actionMarker = {s(25), s(170), s(35), s(190)};
+    places.phrase = {s(35), s(80), lw - s(50), s(100)};
+    places.action = {s(35), s(170), lw - s(50), s(190)};
     return places;
 }
 
-SplashPlaces SplashLayout(int w, int h)
+SplashPlaces SplashLayout(int w, int h, int dpi)
 {
+    const auto s = [dpi](int px) { return Scaled(px, dpi); };
     SplashPlaces places;
-    places.close = {5, 5, 35, 35};
-    places.message = {23, h - 43, w - 20, h - 23};
-    places.version = {10, 1, w, 30};
-    places.strip = {80, 120, 100, 120};
+    places.close = {s(5), s(5), s(35), s(35)};
+    places.message = {s(23), h - s(43), w - s(20), h - s(23)};
+    places.version = {s(10), s(1), w, s(30)};
+    places.strip = {s(80), s(120), s(100), s(120)};
     return places;
 }
 
@@ -70,14 +75,16 @@ Point PlaceTerminal(std::wstring_view showPosition, Rect workArea, int w, int h,
     return centred;
 }
 
-Point AuxiliaryWindowPosition(Rect workArea, int terminalWidth, int terminalTop)
+Point AuxiliaryWindowPosition(Rect workArea, int terminalWidth, int terminalTop, int dpi)
 {
-    return {(workArea.right - terminalWidth) / 2, std::max(terminalTop - 100, 100)};
+    const int hundred = Scaled(100, dpi);
+    return {(workArea.right - terminalWidth) / 2, std::max(terminalTop - hundred, hundred)};
 }
 
-Rect ProgressStripRect(std::int64_t now, std::int64_t start)
+Rect ProgressStripRect(std::int64_t now, std::int64_t start, int dpi)
 {
-    return Rect::FromSize(60, 153, static_cast<int>(5 * (60 + now - start)), 6);
+    const auto s = [dpi](int px) { return Scaled(px, dpi); };
+    return Rect::FromSize(s(60), s(153), s(static_cast<int>(5 * (60 + now - start))), s(6));
 }
 
 } // namespace malvory

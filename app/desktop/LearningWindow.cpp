@@ -66,19 +66,15 @@ void LearningWindow::CreateControls(const std::wstring& phrase)
     Window* window = GetWindow();
     if (!window)
         return;
-    m_fonts = WindowFonts::Create();
+    m_fonts = WindowFonts::Create(Dpi());
     Window& parent = *window;
-    const LearningPlaces places = LearningLayout(Width());
+    const LearningPlaces places = LearningLayout(Width(), Dpi());
     LogIfNotCreated(m_title.Create(parent, *this, kIdLearnTitle, std::wstring(kLearnTitle), places.title),
                     kIdLearnTitle);
     LogIfNotCreated(m_close.Create(parent, *this, kIdLearnClose, L"X", places.close), kIdLearnClose);
     LogIfNotCreated(m_browse.Create(parent, *this, kIdBrowseButton, L"...", places.browse), kIdBrowseButton);
     LogIfNotCreated(m_remember.Create(parent, *this, kIdRememberButton, L"Запомнить команду", places.remember),
                     kIdRememberButton);
-    m_remember.SetFont(m_fonts.heavy);
-    m_browse.SetFont(m_fonts.heavy);
-    m_close.SetFont(m_fonts.heavy);
-    m_title.SetFont(m_fonts.normal);
     m_title.SetDragHandler(DragsWindow());
     const unsigned centred = kTextCentre | kTextWordBreak;
     LogIfNotCreated(m_question.Create(parent, *this, kIdLearnText, std::wstring(kQuestion), places.question, centred),
@@ -90,12 +86,40 @@ void LearningWindow::CreateControls(const std::wstring& phrase)
                     kIdLearnText);
     LogIfNotCreated(m_actionMarker.Create(parent, *this, kIdLearnText, L">", places.actionMarker, kTextWordBreak),
                     kIdLearnText);
+    LogIfNotCreated(m_phrase.Create(parent, *this, kIdLearnPhrase, phrase, places.phrase), kIdLearnPhrase);
+    LogIfNotCreated(m_action.Create(parent, *this, kIdLearnAction, L"", places.action), kIdLearnAction);
+    SetFonts();
+}
+
+void LearningWindow::SetFonts()
+{
+    m_remember.SetFont(m_fonts.heavy);
+    m_browse.SetFont(m_fonts.heavy);
+    m_close.SetFont(m_fonts.heavy);
+    m_title.SetFont(m_fonts.normal);
     for (StaticControl* text : {&m_question, &m_actionQuestion, &m_phraseMarker, &m_actionMarker})
         text->SetFont(m_fonts.normal);
-    LogIfNotCreated(m_phrase.Create(parent, *this, kIdLearnPhrase, phrase, places.phrase), kIdLearnPhrase);
     m_phrase.SetFont(m_fonts.prompt);
-    LogIfNotCreated(m_action.Create(parent, *this, kIdLearnAction, L"", places.action), kIdLearnAction);
     m_action.SetFont(m_fonts.prompt);
+}
+
+void LearningWindow::OnScaleChanged()
+{
+    if (!m_action.GetWindow())
+        return;
+    m_fonts = WindowFonts::Create(Dpi());
+    const LearningPlaces places = LearningLayout(Width(), Dpi());
+    MoveControl(m_title, places.title);
+    MoveControl(m_close, places.close);
+    MoveControl(m_browse, places.browse);
+    MoveControl(m_remember, places.remember);
+    MoveControl(m_question, places.question);
+    MoveControl(m_actionQuestion, places.actionQuestion);
+    MoveControl(m_phraseMarker, places.phraseMarker);
+    MoveControl(m_actionMarker, places.actionMarker);
+    MoveControl(m_phrase, places.phrase);
+    MoveControl(m_action, places.action);
+    SetFonts();
 }
 
 void LearningWindow::SetPhrase(const std::wstring& phrase)

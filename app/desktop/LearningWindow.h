@@ -40,8 +40,11 @@ public:
 
 protected:
     void OnClosed() override { m_onClosed(*this); }
+    void OnScaleChanged() override;
 
 private:
+    // Gives each control its font of m_fonts.
+    void SetFonts();
     void RememberCommand();
     void BrowseForTarget();
 

@@ -99,4 +99,51 @@ std::vector<std::uint32_t> DrawSplashPicture()
     return pixels;
 }
 
+OwnedImage ResizePicture(OwnedImage picture, int width, int height)
+{
+    if ((picture.width == width && picture.height == height) || picture.width <= 0 || picture.height <= 0 ||
+        width <= 0 || height <= 0)
+        return picture;
+    // Not Boost.GIL's bilinear sampler: it truncates its weighted sums, which darkens the picture by a step.
+    // Pixel centres map onto pixel centres; the edges repeat outward.
+    struct Tap {
+        int low, high;
+        double weight; // of high
+    };
+    const auto taps = [](int from, int to) {
+        std::vector<Tap> result(static_cast<std::size_t>(to));
+        for (int i = 0; i < to; ++i) {
+            const double at = std::clamp((i + 0.5) * from / to - 0.5, 0.0, from - 1.0);
+            const int low = static_cast<int>(at);
+            result[static_cast<std::size_t>(i)] = {low, std::min(low + 1, from - 1), at - low};
+        }
+        return result;
+    };
+    const std::vector<Tap> across = taps(picture.width, width);
+    const std::vector<Tap> down = taps(picture.height, height);
+    OwnedImage resized{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
+    const auto at = [&picture](int x, int y) {
+        return picture.pixels[static_cast<std::size_t>(y) * picture.width + x];
+    };
+    for (int y = 0; y < height; ++y) {
+        const Tap& row = down[static_cast<std::size_t>(y)];
+        for (int x = 0; x < width; ++x) {
+            const Tap& column = across[static_cast<std::size_t>(x)];
+            const std::uint32_t corners[4] = {at(column.low, row.low), at(column.high, row.low),
+                                              at(column.low, row.high), at(column.high, row.high)};
+            const double weights[4] = {(1 - column.weight) * (1 - row.weight), column.weight * (1 - row.weight),
+                                       (1 - column.weight) * row.weight, column.weight * row.weight};
+            std::uint32_t pixel = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                double channel = 0;
+                for (int i = 0; i < 4; ++i)
+                    channel += weights[i] * static_cast<double>(corners[i] >> shift & 0xFF);
+                pixel |= static_cast<std::uint32_t>(std::clamp(RoundHalfEven(channel), 0, 255)) << shift;
+            }
+            resized.pixels[static_cast<std::size_t>(y) * width + x] = pixel;
+        }
+    }
+    return resized;
+}
+
 } // namespace malvory

@@ -15,7 +15,9 @@
 #include "platform/Image.h"
 #include "platform/Painter.h"
 #include "platform/Process.h"
+#include "platform/Screen.h"
 #include "ui/Drawing.h"
+#include "ui/Scale.h"
 
 #include <ctime>
 #include <utility>
@@ -31,12 +33,18 @@ constexpr auto kTimerAfterFailure = std::chrono::milliseconds(1000);
 // The strip grows by the second; four looks a second keep it current without busy work.
 constexpr auto kProgressPace = std::chrono::milliseconds(250);
 
-// The picture the executable carries where it carries one (on Windows); drawn here where it does not.
-OwnedImage LoadSplashPicture()
+// The picture the executable carries where it carries one (on Windows), drawn here where it does not; stretched
+// to the display's scale.
+OwnedImage LoadSplashPicture(int dpi)
 {
+    OwnedImage picture;
     if (auto carried = CarriedSplashPicture())
-        return std::move(*carried);
-    return {kSplashPictureWidth, kSplashPictureHeight, DrawSplashPicture()};
+        picture = std::move(*carried);
+    else
+        picture = {kSplashPictureWidth, kSplashPictureHeight, DrawSplashPicture()};
+    const int width = Scaled(picture.width, dpi);
+    const int height = Scaled(picture.height, dpi);
+    return ResizePicture(std::move(picture), width, height);
 }
 
 std::int64_t Now()
@@ -72,6 +80,7 @@ Outcome SplashWindow::Create(const std::wstring& title)
     if (!window)
         return window.error();
     m_window = std::move(*window);
+    m_dpi = DisplayDpi(m_window.get());
     return Outcome::Ok();
 }
 
@@ -93,10 +102,10 @@ void SplashWindow::RedrawNow()
 
 void SplashWindow::BuildContents()
 {
-    m_messageFont = Font::Create({L"Tahoma", 20, 400});
-    m_closeFont = Font::Create({L"Tahoma", 18, 900});
-    m_versionFont = Font::Create({L"Tahoma", 16, 400});
-    const SplashPlaces places = SplashLayout(kSplashWidth, kSplashHeight);
+    m_messageFont = Font::Create({L"Tahoma", Scaled(20, m_dpi), 400});
+    m_closeFont = Font::Create({L"Tahoma", Scaled(18, m_dpi), 900});
+    m_versionFont = Font::Create({L"Tahoma", Scaled(16, m_dpi), 400});
+    const SplashPlaces places = SplashLayout(Scaled(kSplashWidth, m_dpi), Scaled(kSplashHeight, m_dpi), m_dpi);
     Window& parent = *m_window;
     // The close button exists for command 205 but is never shown, so it cannot be clicked.
     LogIfNotCreated(m_closeButton.Create(parent, *this, kIdSplashClose, L"X", places.close, false), kIdSplashClose);
@@ -143,7 +152,7 @@ void SplashWindow::RunLoadingSequence()
 
 void SplashWindow::MoveProgressStrip()
 {
-    const Rect strip = ProgressStripRect(Now(), m_startTime);
+    const Rect strip = ProgressStripRect(Now(), m_startTime, m_dpi);
     if (!m_loading || strip == m_stripShown)
         return;
     m_stripShown = strip;
@@ -173,10 +182,11 @@ void SplashWindow::OnEraseBackground(Painter& painter)
     if (kSplashImage) {
         // Made at the first paint and gone with the splash: the picture costs memory only while it is shown.
         if (m_picture.pixels.empty())
-            m_picture = LoadSplashPicture();
+            m_picture = LoadSplashPicture(m_dpi);
         painter.DrawImage(m_picture.View(), {0, 0});
     } else
-        painter.FillRect({0, 0, kSplashWidth, kSplashHeight}, m_skin.ColourOf(SkinColour::SplashBg));
+        painter.FillRect({0, 0, Scaled(kSplashWidth, m_dpi), Scaled(kSplashHeight, m_dpi)},
+                         m_skin.ColourOf(SkinColour::SplashBg));
 }
 
 void SplashWindow::OnCommand(int id)

@@ -30,6 +30,8 @@ public:
 
     [[nodiscard]] Outcome Create(const std::wstring& title);
     void Place(Rect rect);
+    // The dots per inch of the splash's display, known once it is created.
+    int Dpi() const { return m_dpi; }
     // Opens the fonts and makes the controls; done before Show so that the first paint is the whole picture.
     void BuildContents();
     void Show();
@@ -62,6 +64,7 @@ private:
     StaticControl m_version;
     StaticControl m_strip;
     bool m_loading = true;
+    int m_dpi = 96;
     // When the configuration had been loaded, in seconds since the epoch; the strip grows from then.
     std::int64_t m_startTime = 0;
     Rect m_stripShown;

@@ -54,31 +54,53 @@ void TerminalWindow::CreateControls()
     Window* window = GetWindow();
     if (!window)
         return;
-    m_fonts = WindowFonts::Create();
+    m_fonts = WindowFonts::Create(Dpi());
     Window& parent = *window;
-    const TerminalPlaces places = TerminalLayout(Width(), Height());
+    const TerminalPlaces places = TerminalLayout(Width(), Height(), Dpi());
     LogIfNotCreated(m_close.Create(parent, *this, kIdCloseButton, L"X", places.close), kIdCloseButton);
     LogIfNotCreated(m_minimise.Create(parent, *this, kIdMinimiseButton, L"_", places.minimise), kIdMinimiseButton);
     LogIfNotCreated(m_settingsButton.Create(parent, *this, kIdSettingsButton, L"Настройки", places.settings),
                     kIdSettingsButton);
     LogIfNotCreated(m_title.Create(parent, *this, kIdTitleButton, window->Text(), places.title), kIdTitleButton);
     LogIfNotCreated(m_record.Create(parent, *this, kIdRecordButton, L"R", places.record), kIdRecordButton);
+    m_title.SetDragHandler(DragsWindow());
+    LogIfNotCreated(m_marker.Create(parent, *this, kIdPromptMarker, L"#", places.marker, kTextWordBreak),
+                    kIdPromptMarker);
+    LogIfNotCreated(m_response.Create(parent, *this, kIdResponseLine, L"", places.response, kTextWordBreak),
+                    kIdResponseLine);
+    LogIfNotCreated(m_prompt.Create(parent, *this, kIdPrompt, L"", places.prompt), kIdPrompt);
+    SetFonts();
+    if (m_prompt.GetWindow())
+        m_prompt.GetWindow()->SetFocus();
+}
+
+void TerminalWindow::SetFonts()
+{
     m_minimise.SetFont(m_fonts.heavy);
     m_close.SetFont(m_fonts.heavy);
     m_settingsButton.SetFont(m_fonts.normal);
     m_title.SetFont(m_fonts.normal);
-    m_title.SetDragHandler(DragsWindow());
     m_record.SetFont(m_fonts.normal);
-    LogIfNotCreated(m_marker.Create(parent, *this, kIdPromptMarker, L"#", places.marker, kTextWordBreak),
-                    kIdPromptMarker);
     m_marker.SetFont(m_fonts.prompt);
-    LogIfNotCreated(m_response.Create(parent, *this, kIdResponseLine, L"", places.response, kTextWordBreak),
-                    kIdResponseLine);
     m_response.SetFont(m_fonts.normal);
-    LogIfNotCreated(m_prompt.Create(parent, *this, kIdPrompt, L"", places.prompt), kIdPrompt);
     m_prompt.SetFont(m_fonts.prompt);
-    if (m_prompt.GetWindow())
-        m_prompt.GetWindow()->SetFocus();
+}
+
+void TerminalWindow::OnScaleChanged()
+{
+    if (!m_prompt.GetWindow())
+        return;
+    m_fonts = WindowFonts::Create(Dpi());
+    const TerminalPlaces places = TerminalLayout(Width(), Height(), Dpi());
+    MoveControl(m_close, places.close);
+    MoveControl(m_minimise, places.minimise);
+    MoveControl(m_settingsButton, places.settings);
+    MoveControl(m_title, places.title);
+    MoveControl(m_record, places.record);
+    MoveControl(m_marker, places.marker);
+    MoveControl(m_response, places.response);
+    MoveControl(m_prompt, places.prompt);
+    SetFonts();
 }
 
 void TerminalWindow::ShowResponse(const std::wstring& text)
@@ -115,7 +137,7 @@ void TerminalWindow::FocusPrompt()
 
 void TerminalWindow::PlaceAuxiliary(FramedWindow& window) const
 {
-    const Point position = AuxiliaryWindowPosition(GetWorkArea(GetWindow()), Width(), Position().y);
+    const Point position = AuxiliaryWindowPosition(GetWorkArea(GetWindow()), Width(), Position().y, Dpi());
     window.SetPlace(position, Width(), Height());
 }
 

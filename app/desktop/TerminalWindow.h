@@ -56,8 +56,11 @@ public:
 protected:
     void OnClosed() override;
     void OnVoiceHotKey() override { ToggleRecording(); }
+    void OnScaleChanged() override;
 
 private:
+    // Gives each control its font of m_fonts.
+    void SetFonts();
     void OnRecord();
     // Stores what the learning window handed over; the reply follows once the file holds it.
     void Learn(const std::wstring& phrase, const std::wstring& action);

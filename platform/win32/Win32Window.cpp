@@ -468,6 +468,19 @@ LRESULT Win32Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             m_events.OnRestored();
         }
         break;
+    case WM_DPICHANGED:
+        // Sent only to a program that declares itself aware of the scale of each monitor.
+        if (IsTopLevel()) {
+            const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+            // The suggestion is the outer rectangle; the owner places the client area inside the frame.
+            const RECT outer = OuterRect(m_rect);
+            const Rect client{suggested.left + (m_rect.left - outer.left), suggested.top + (m_rect.top - outer.top),
+                              suggested.right - (outer.right - m_rect.right),
+                              suggested.bottom - (outer.bottom - m_rect.bottom)};
+            m_events.OnDpiChanged(HIWORD(wParam), client);
+            return 0;
+        }
+        break;
     case WM_CLOSE:
         m_events.OnCloseRequest();
         return 0;

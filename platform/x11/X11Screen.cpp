@@ -1,6 +1,7 @@
 #include "platform/Screen.h"
 
 #include "platform/x11/X11Window.h"
+#include "platform/x11/XftDpi.h"
 
 #include <X11/extensions/Xrandr.h>
 #include <algorithm>
@@ -79,6 +80,25 @@ Rect GetWorkArea(const Window* window)
         area = narrowed.IsEmpty() ? *monitor : narrowed;
     }
     return area;
+}
+
+int DisplayDpi(const Window*)
+{
+    // Read afresh rather than the copy Xlib took when the display opened: a desktop that starts with the
+    // program may set it later. One resource for the whole screen: X11 has no scale per monitor.
+    X11Connection& x = X11();
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    int dpi = XftDpiOf(nullptr);
+    if (XGetWindowProperty(x.display, x.root, XA_RESOURCE_MANAGER, 0, 1 << 20, False, XA_STRING, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 8)
+        dpi = XftDpiOf(reinterpret_cast<const char*>(data));
+    if (data)
+        XFree(data);
+    return dpi;
 }
 
 } // namespace malvory

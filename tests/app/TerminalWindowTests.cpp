@@ -15,6 +15,7 @@
 #include "platform/Hotkey.h"
 #include "support/DebugCapture.h"
 #include "support/RecordingHost.h"
+#include "ui/Scale.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST_F(TerminalWindowTest, TheTerminalHasItsControlsWhereTheLayoutPutsThem)
         {kIdResponseLine, {kIdResponseLine, L"", false}},
         {kIdPrompt, {kIdPrompt, L"", true}},
     };
-    const TerminalPlaces p = TerminalLayout(kWindowWidth, kWindowHeight);
+    const TerminalPlaces p = TerminalLayout(kWindowWidth, kWindowHeight, kBaseDpi);
     // In creation order, which is also their stacking order.
     const std::pair<int, Rect> places[] = {
         {kIdCloseButton, p.close},     {kIdMinimiseButton, p.minimise}, {kIdSettingsButton, p.settings},
@@ -143,6 +144,74 @@ TEST_F(TerminalWindowTest, TheTerminalHasItsControlsWhereTheLayoutPutsThem)
     EXPECT_EQ(TerminalNative().Style(), WindowStyle::PopUp);
     EXPECT_TRUE(TerminalNative().HasIcon());
     EXPECT_TRUE(Terminal(kIdPrompt).HasFocus());
+}
+
+// The controls in creation order with their places, and the cell height of the text each one paints (0: it has
+// none) at `dpi`.
+void ExpectTerminalControls(NullWindow& terminalWindow, const TerminalWindow& terminal, int w, int h, int dpi,
+                            int normalHeight, int promptHeight)
+{
+    terminal.GetWindow()->Invalidate();
+    terminal.GetWindow()->UpdateNow();
+    const TerminalPlaces p = TerminalLayout(w, h, dpi);
+    const std::pair<Rect, int> places[] = {
+        {p.close, normalHeight}, {p.minimise, normalHeight}, {p.settings, normalHeight},
+        {p.title, normalHeight}, {p.record, normalHeight},   {p.marker, promptHeight},
+        {p.response, 0},         {p.prompt, promptHeight},
+    };
+    ASSERT_EQ(terminalWindow.Children().size(), std::size(places));
+    for (size_t i = 0; i < std::size(places); ++i) {
+        const NullWindow& control = *terminalWindow.Children()[i];
+        SCOPED_TRACE(control.Instance());
+        EXPECT_EQ(control.GetRect(), places[i].first);
+        int texts = 0;
+        for (const PaintCall& call : control.LastPaint())
+            if (call.kind == PaintCall::Kind::Text) {
+                ++texts;
+                EXPECT_EQ(call.rect.Height(), places[i].second);
+            }
+        EXPECT_EQ(texts > 0, places[i].second > 0);
+    }
+    EXPECT_EQ(terminal.Dpi(), dpi);
+}
+
+struct ScaleCase {
+    int dpi;
+    int normalHeight;
+    int promptHeight;
+};
+
+// On a display of more dots per inch the controls and their fonts grow with the window.
+TEST_F(TerminalWindowTest, TheTerminalsControlsAndFontsFollowTheDisplaysScale)
+{
+    const ScaleCase cases[] = {{96, 16, 18}, {144, 24, 27}, {192, 32, 36}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " dpi");
+        terminal.reset();
+        NullScreen::SetDpi(c.dpi);
+        terminal = std::make_unique<TerminalWindow>(settings, session, loader, commands, nullptr);
+        ASSERT_TRUE(terminal->Create(kTitle, WindowStyle::PopUp, nullptr));
+        const int w = Scaled(kWindowWidth, terminal->Dpi());
+        const int h = Scaled(kWindowHeight, terminal->Dpi());
+        terminal->SetPlace(kTerminalAt, w, h);
+        terminal->CreateControls();
+        ExpectTerminalControls(TerminalNative(), *terminal, w, h, c.dpi, c.normalHeight, c.promptHeight);
+    }
+}
+
+// Moved to a monitor of another scale, the terminal takes the rectangle the system suggests and lays its
+// controls out afresh for it.
+TEST_F(TerminalWindowTest, ADisplayOfAnotherScaleMovesAndRescalesTheTerminal)
+{
+    OpenTerminal();
+    const Rect suggested = Rect::FromSize(1500, 300, 900, 500);
+    terminal->OnDpiChanged(192, suggested);
+    EXPECT_EQ(TerminalNative().GetRect(), suggested);
+    EXPECT_EQ(terminal->Position(), (Point{1500, 300}));
+    ExpectTerminalControls(TerminalNative(), *terminal, 900, 500, 192, 32, 36);
+
+    terminal->OnDpiChanged(96, Rect::FromSize(100, 100, 450, 250));
+    ExpectTerminalControls(TerminalNative(), *terminal, 450, 250, 96, 16, 18);
 }
 
 TEST_F(TerminalWindowTest, TheTerminalPaintsItsBackgroundAndFrame)
@@ -294,7 +363,7 @@ TEST_F(TerminalWindowTest, TheSettingsButtonOpensAWindowThatClosesItself)
     EXPECT_EQ(settingsWindow->Style(), WindowStyle::Captioned);
     EXPECT_EQ(settingsWindow->Text(), L"Анализ команды");
     EXPECT_TRUE(settingsWindow->IsShown());
-    const Point at = AuxiliaryWindowPosition(kWorkArea, kWindowWidth, kTerminalAt.y);
+    const Point at = AuxiliaryWindowPosition(kWorkArea, kWindowWidth, kTerminalAt.y, kBaseDpi);
     EXPECT_EQ(settingsWindow->GetRect(), Rect::FromSize(at.x, at.y, kWindowWidth, kWindowHeight));
     EXPECT_EQ(settingsWindow->ParentWindow(), &TerminalNative());
 
@@ -312,7 +381,7 @@ TEST_F(TerminalWindowTest, OfferToLearnOpensTheLearningWindowWithThePhrase)
     ASSERT_NE(learn, nullptr);
     EXPECT_EQ(learn->Style(), WindowStyle::PopUp);
     EXPECT_TRUE(learn->IsShown());
-    const Point at = AuxiliaryWindowPosition(kWorkArea, kWindowWidth, kTerminalAt.y);
+    const Point at = AuxiliaryWindowPosition(kWorkArea, kWindowWidth, kTerminalAt.y, kBaseDpi);
     EXPECT_EQ(learn->GetRect(), Rect::FromSize(at.x, at.y, kWindowWidth, kWindowHeight));
 
     const std::vector<std::wstring> texts = {
@@ -326,7 +395,7 @@ TEST_F(TerminalWindowTest, OfferToLearnOpensTheLearningWindowWithThePhrase)
         L">",
         L"фото",
         L""};
-    const LearningPlaces p = LearningLayout(kWindowWidth);
+    const LearningPlaces p = LearningLayout(kWindowWidth, kBaseDpi);
     // In creation order.
     const std::pair<int, Rect> places[] = {
         {kIdLearnTitle, p.title},        {kIdLearnClose, p.close},       {kIdBrowseButton, p.browse},

@@ -856,6 +856,50 @@ class WorkAreaWithPanels(DesktopTest):
             program.top("terminal")), "the drag")
 
 
+class DisplayScale(DesktopTest):
+    """The desktop's Xft.dpi resource scales every size the program gives in pixels; without it, or at 96, the
+    sizes are as given."""
+    needs_wm = True
+
+    def set_dpi(self, value):
+        env = dict(os.environ, DISPLAY=self.server.display)
+        subprocess.run(["xrdb", "-remove"], env=env, check=True)
+        if value is not None:
+            subprocess.run(["xrdb", "-merge"], input=("Xft.dpi: %s\n" % value).encode(), env=env, check=True)
+
+    def testTheWindowsAndControlsGrowWithXftDpi(self):
+        # Xft.dpi, the windows' size, the close button and the prompt in the terminal (x, y, w, h), and the
+        # progress strip's left, top and height in the splash.
+        rows = [
+            (None, (450, 250), (420, 1, 29, 29), (25, 220, 375, 20), (60, 153, 6)),
+            ("96", (450, 250), (420, 1, 29, 29), (25, 220, 375, 20), (60, 153, 6)),
+            ("144.0", (675, 375), (630, 2, 43, 43), (38, 330, 562, 30), (90, 230, 9)),
+            ("192", (900, 500), (840, 2, 58, 58), (50, 440, 750, 40), (120, 306, 12)),
+        ]
+        right, bottom = self.server.workarea[2:]
+        widths = {}
+        for value, size, close, prompt, strip in rows:
+            with self.subTest(dpi=value):
+                self.set_dpi(value)
+                program = self.launch("[RUN_x] = @TOOLS@/app;\n")
+                seen = StartUp.observe(self, program, time.time())
+                centre = ((right - size[0]) // 2, (bottom - size[1]) // 2)
+                splash = seen["splash"]
+                self.assertEqual((splash.x, splash.y, splash.w, splash.h), centre + size)
+                shown = [s for s in seen["strips"] if s[3] > 0]
+                self.assertTrue(shown, "the progress strip never showed")
+                self.assertEqual((shown[0][0], shown[0][1], shown[0][3]), strip)
+                terminal = program.terminal()
+                self.assertEqual((terminal.x, terminal.y, terminal.w, terminal.h), centre + size)
+                for cid, expected in ((201, close), (209, prompt)):
+                    w = program.control(terminal, cid)
+                    self.assertEqual((w.x - terminal.x, w.y - terminal.y, w.w, w.h), expected, "control %d" % cid)
+                widths[value] = terminal.w
+                program.stop()
+        self.set_dpi(None)
+        self.assertEqual(widths["192"], 2 * widths["96"])
+
+
 class SessionEnd(DesktopTest):
     # Each test ends its own X server.
     @classmethod

@@ -154,7 +154,9 @@ class Program:
         self.err.close()
 
 
-class WineTest(unittest.TestCase):
+class WineCase(unittest.TestCase):
+    """A prefix of the test class's own, and what its tests do with the program's windows."""
+
     @classmethod
     def setUpClass(cls):
         cls.wine = Wine()
@@ -255,6 +257,12 @@ class WineTest(unittest.TestCase):
         except FileNotFoundError:
             return []
 
+    def click_control(self, top, cid):
+        control = top["controls"][cid]
+        self.click(top, control["x"] + control["w"] // 2, control["y"] + control["h"] // 2)
+
+
+class WineTest(WineCase):
     # -- the tests --------------------------------------------------------------------------------------------
     def testExecutableCarriesVersionIconAndSplashPicture(self):
         found = self.wine.resources(EXE)
@@ -374,9 +382,44 @@ class WineTest(unittest.TestCase):
         self.wait(lambda: (lambda t: t and (t["x"], t["y"]) == moved)(self.top("terminal")),
                   "the terminal to come back where it was")
 
-    def click_control(self, top, cid):
-        control = top["controls"][cid]
-        self.click(top, control["x"] + control["w"] // 2, control["y"] + control["h"] // 2)
+
+
+class WineDisplayScale(WineCase):
+    """A prefix of its own whose screen is set to 192 dots per inch (LogPixels), as a user's 200 % is: the splash,
+    the terminal and its controls are twice their size."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                     env=cls.wine.env)
+        for key in (r"HKCU\Control Panel\Desktop",
+                    r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts"):
+            subprocess.run(["wine", "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "192", "/f"],
+                           check=True, timeout=60, **quiet)
+
+    def testEverySizeIsTwiceAsLargeAt192(self):
+        program = Program(self.wine)
+        try:
+            splash = self.wait(lambda: self.top("splash"), "the splash", 60)
+            self.assertEqual((splash["w"], splash["h"]), (900, 500))
+            terminal = self.complete("terminal", [200, 201, 202, 203, 207, 208, 209, 210], "the terminal", 30)
+            self.wait(lambda: self.top("splash") is None, "the splash to go")
+            self.assertEqual((terminal["w"], terminal["h"]), (900, 500))
+            # Twice the rectangles of 96 dpi, with the one-pixel insets made two.
+            places = {201: (840, 2, 58, 58), 200: (600, 2, 180, 58), 209: (50, 440, 750, 40),
+                      210: (820, 420, 78, 78)}
+            for cid, expected in places.items():
+                c = terminal["controls"][cid]
+                self.assertEqual((c["x"], c["y"], c["w"], c["h"]), expected, "control %d" % cid)
+            self.click_control(terminal, 209)
+            self.type("hello")
+            self.key("Return")
+            self.wait_text("terminal", 207, 'Команды "hello" не существует')
+            time.sleep(0.3)
+            self.shot("terminal-192dpi")
+        finally:
+            program.stop()
 
 
 def main():
