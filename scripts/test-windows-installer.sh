@@ -3,7 +3,7 @@
 # byte-order mark, the Windows sample, each executable's version, icon and manifest), then the per-user MSI under
 # Wine in a throw-away prefix: `msiexec /i /qn` installs the program, its sample and the Start-menu shortcut and
 # registers an uninstall entry; the installed program answers a command and keeps its configuration in
-# %APPDATA%\malvory; `msiexec /x /qn` removes everything it installed and leaves that configuration.
+# %APPDATA%\Malvory; `msiexec /x /qn` removes everything it installed and leaves that configuration.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -22,7 +22,7 @@ wineserver -p >/dev/null 2>&1
 # A folder of the prefix's user, as a host path.
 folder() { winepath -u "$(wine cmd /c echo "%$1%" </dev/null 2>/dev/null | tr -d '\r')" 2>/dev/null; }
 program=$(folder LOCALAPPDATA)/Programs/Malvory
-config=$(folder APPDATA)/malvory
+config=$(folder APPDATA)/Malvory
 shortcut="$(folder APPDATA)/Microsoft/Windows/Start Menu/Programs/Малвори.lnk"
 
 failures=0
@@ -43,7 +43,7 @@ expect "the uninstall entry" listed
 reply=$(printf 'который час\n' | timeout 120 wine "$program/bin/malvory-console.exe" --console 2>/dev/null | tr -d '\r')
 expect "the installed program answers «который час» (it said: $reply)" \
   grep -Eq '^[0-9]+ (час|часа|часов) [0-9]+ (минута|минуты|минут)$' <<<"$reply"
-expect "its configuration made in %APPDATA%\\malvory from the sample" \
+expect "its configuration made in %APPDATA%\\Malvory from the sample" \
   cmp -s packaging/windows/xConfig.xcfg "$config/xConfig.xcfg"
 
 wine msiexec /x "$(winepath -w "$msi")" /qn </dev/null >/dev/null 2>&1
