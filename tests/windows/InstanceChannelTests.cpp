@@ -43,8 +43,8 @@ private:
 std::wstring UniqueAddress()
 {
     static int counter = 0;
-    return L"malvory-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64()) +
-           L"-" + std::to_wstring(++counter);
+    return L"malvory-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64()) + L"-" +
+           std::to_wstring(++counter);
 }
 
 TEST(WindowsInstanceChannelTest, TheAddressNamesTheUserAndTheSession)
