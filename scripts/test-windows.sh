@@ -20,6 +20,20 @@ linux_only='LearnBaseTest.UnwritableBaseLearnsNothingAndSaysSo|LoaderTest.Locate
 status=0
 # Wine now and then fails to start a process under load (the test fails in no time with no output at all);
 # a test that fails twice is a real failure.
-ctest --preset windows -j "$(nproc)" -E "$linux_only" --repeat until-pass:2 "$@" || status=$?
+# Wine gives windows and consoles only to programs of a server started on a display; the other tests run without
+# one (on a display a console child gets a console window of its own and the shell tests wait on it).
+on_display='win32.window_tests|windows.console_tests'
+ctest --preset windows -j "$(nproc)" -E "$linux_only|$on_display" --repeat until-pass:2 "$@" || status=$?
 wineserver -k || true
+wineserver -w || true
+# The tests on a display, with a server of their own on that display; here a skipped test is a failure.
+log=$(mktemp)
+xvfb-run -a bash -c 'wineserver -p >/dev/null 2>&1; wine cmd /c exit </dev/null >/dev/null 2>&1
+  ctest --preset windows -R "$1" --repeat until-pass:2 --output-on-failure "${@:2}"; rc=$?; wineserver -k; exit $rc' \
+  _ "$on_display" "$@" | tee "$log" || status=$?
+if grep -q 'Skipped' "$log"; then
+  echo "test-windows: a test that needs a display was skipped" >&2
+  status=1
+fi
+rm -f "$log"
 exit $status
