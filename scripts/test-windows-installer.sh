@@ -43,6 +43,11 @@ expect "the uninstall entry" listed
 reply=$(printf 'который час\n' | timeout 120 wine "$program/bin/malvory-console.exe" --console 2>/dev/null | tr -d '\r')
 expect "the installed program answers «который час» (it said: $reply)" \
   grep -Eq '^[0-9]+ (час|часа|часов) [0-9]+ (минута|минуты|минут)$' <<<"$reply"
+# The Windows sample's notepad is the system's own: found and started, whatever the current folder holds.
+reply=$(printf 'открыть блокнот\n' | timeout 120 wine "$program/bin/malvory-console.exe" --console 2>/dev/null | tr -d '\r')
+expect "the installed program starts Notepad for «открыть блокнот» (it said: $reply)" \
+  test "$reply" = "Открываю блокнот ..."
+for pid in $(pgrep -f 'notepad.exe' || true); do kill "$pid" 2>/dev/null || true; done
 expect "its configuration made in %APPDATA%\\Malvory from the sample" \
   cmp -s packaging/windows/xConfig.xcfg "$config/xConfig.xcfg"
 
