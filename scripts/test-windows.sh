@@ -29,8 +29,8 @@ wineserver -w || true
 # The tests on a display, with a server of their own on that display; here a skipped test is a failure.
 log=$(mktemp)
 xvfb-run -a bash -c 'wineserver -p >/dev/null 2>&1; wine cmd /c exit </dev/null >/dev/null 2>&1
-  ctest --preset windows -R "$1" --repeat until-pass:2 --output-on-failure "${@:2}"; rc=$?; wineserver -k; exit $rc' \
-  _ "$on_display" "$@" | tee "$log" || status=$?
+  ctest --preset windows -R "$1" --repeat until-pass:2 --output-on-failure; rc=$?; wineserver -k; exit $rc' \
+  _ "$on_display" | tee "$log" || status=$?
 if grep -q 'Skipped' "$log"; then
   echo "test-windows: a test that needs a display was skipped" >&2
   status=1

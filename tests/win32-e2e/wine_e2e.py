@@ -422,6 +422,53 @@ class WineDisplayScale(WineCase):
             program.stop()
 
 
+class InstalledProgram(Program):
+    """The program as the installer lays it out: bin\\ and share\\malvory\\conf\\, the user's copy in %APPDATA%."""
+
+    def __init__(self, wine):
+        self.wine = wine
+        self.folder = os.path.join(wine.folder, "installed", "bin")
+        os.makedirs(self.folder)
+        shutil.copytree(CONF, os.path.join(wine.folder, "installed", "share", "malvory", "conf"))
+        shutil.copy(EXE, self.folder)
+        self.err = open(os.path.join(wine.folder, "malvory-installed.log"), "wb")
+        self.process = subprocess.Popen(self.command(), cwd=self.folder, env=wine.env, stdin=subprocess.DEVNULL,
+                                        stdout=self.err, stderr=self.err)
+
+    def command(self, *args):
+        return ["wine", os.path.join(self.folder, os.path.basename(EXE))] + list(args)
+
+
+class WineOneInstance(WineCase):
+    """An installed program runs once a user: a second start brings the running window forward and ends with 0,
+    --show reaches it, and with none running --show and --record say so and end with 1."""
+
+    def run_exe(self, program, *args):
+        return subprocess.run(program.command(*args), cwd=program.folder, env=self.wine.env,
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+
+    def testASecondStartAndShowReachTheRunningInstance(self):
+        program = InstalledProgram(self.wine)
+        try:
+            self.complete("terminal", [200, 201, 202, 203, 207, 208, 209, 210], "the terminal", 60)
+            self.wait(lambda: self.top("splash") is None, "the splash to go")
+            for args in ([], ["--show"]):
+                with self.subTest(args=args):
+                    result = self.run_exe(program, *args)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    terminals = [t for t in self.wine.windows() if t["instance"] == "terminal"]
+                    self.assertEqual(len(terminals), 1)
+            self.assertIsNone(program.process.poll())
+        finally:
+            program.stop()
+        self.wait(lambda: self.top("terminal") is None, "the terminal to go")
+        for args in (["--show"], ["--record"]):
+            with self.subTest(args=args, running=False):
+                result = self.run_exe(program, *args)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(b"no running instance", result.stderr)
+
+
 def main():
     global EXE, READER, CONF, SHOTS
     args = sys.argv[1:]
