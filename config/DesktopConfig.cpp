@@ -3,6 +3,7 @@
 #include "common/Text.h"
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <span>
 
 namespace malvory {
@@ -82,16 +83,8 @@ bool IsCurrent(std::wstring_view desktop, const std::vector<std::wstring>& curre
 {
     if (desktop.empty())
         return false;
-    for (const std::wstring& name : current) {
-        if (name.size() != desktop.size())
-            continue;
-        bool same = true;
-        for (size_t i = 0; i < name.size() && same; ++i)
-            same = AsciiLower(name[i]) == AsciiLower(desktop[i]);
-        if (same)
-            return true;
-    }
-    return false;
+    const std::wstring folded = FoldCase(desktop);
+    return std::ranges::any_of(current, [&](const std::wstring& name) { return FoldCase(name) == folded; });
 }
 
 std::wstring Choose(std::span<const Candidate> candidates, const DesktopProbe& probe,

@@ -90,24 +90,19 @@ size_t PolitenessAt(const std::vector<std::wstring>& words, size_t at)
     return longest;
 }
 
-bool EndsWith(std::wstring_view text, std::wstring_view ending)
-{
-    return text.size() >= ending.size() && text.substr(text.size() - ending.size()) == ending;
-}
-
 // The word itself and the infinitives that it is the imperative or polite imperative of.
 std::vector<std::wstring> VerbForms(std::wstring_view word)
 {
     std::vector<std::wstring> forms{MatchForm(word)};
     // A stem of at least two letters stays: «ти» is not the imperative of a verb «тить».
     constexpr size_t kShortestStem = 2;
-    if (EndsWith(forms[0], kPoliteEnding) && forms[0].size() >= kPoliteEnding.size() + kShortestStem + 1)
+    if (forms[0].ends_with(kPoliteEnding) && forms[0].size() >= kPoliteEnding.size() + kShortestStem + 1)
         forms.push_back(forms[0].substr(0, forms[0].size() - kPoliteEnding.size()));
     const size_t imperatives = forms.size();
     for (size_t i = 0; i < imperatives; ++i) {
         for (const VerbEnding& ending : VerbEndings()) {
             const std::wstring& form = forms[i];
-            if (EndsWith(form, ending.imperative) && form.size() >= ending.imperative.size() + kShortestStem)
+            if (form.ends_with(ending.imperative) && form.size() >= ending.imperative.size() + kShortestStem)
                 forms.push_back(form.substr(0, form.size() - ending.imperative.size()) +
                                 std::wstring(ending.infinitive));
         }
@@ -145,7 +140,7 @@ std::wstring NormaliseLine(std::wstring_view line)
     std::vector<std::wstring> words;
     for (auto& word : SplitWords(FoldCase(line))) {
         std::wstring_view trimmed = TrimPunctuation(word);
-        if (EndsWith(trimmed, kVerbParticle) && trimmed.size() > kVerbParticle.size())
+        if (trimmed.ends_with(kVerbParticle) && trimmed.size() > kVerbParticle.size())
             trimmed = TrimPunctuation(trimmed.substr(0, trimmed.size() - kVerbParticle.size()));
         if (!trimmed.empty())
             words.emplace_back(trimmed);

@@ -1,4 +1,5 @@
 #include "platform/InstanceChannel.h"
+#include "platform/InstanceProtocol.h"
 
 #include "common/Text.h"
 #include "platform/UserFolders.h"
@@ -25,34 +26,13 @@ namespace malvory {
 
 namespace {
 
-// The protocol, one line each: the client asks ("show"/"record"), the instance says it will act ("ok"), and
-// the client confirms ("go"). The instance acts only on the confirmation, and a client reports success only
-// once the confirmation is written, so a client that gives up never has its request carried out.
+// A client reports success only once its confirmation is written, so a client that gives up never has its
+// request carried out.
 using Clock = std::chrono::steady_clock;
+using namespace instance_protocol;
 
-// A slow or silent peer cannot hold the channel longer than this, in all.
-constexpr auto kPeerDeadline = std::chrono::milliseconds(1000);
-// All a client waits: for room in the queue, the answer and the confirmation together.
-constexpr auto kClientDeadline = std::chrono::milliseconds(3000);
 // How often a client looks again while the instance's queue of connections is full.
 constexpr auto kQueueFullRetry = std::chrono::milliseconds(20);
-constexpr size_t kMaxMessageBytes = 64;
-constexpr std::string_view kAcknowledgement = "ok\n";
-constexpr std::string_view kConfirmation = "go\n";
-
-std::string_view Word(InstanceMessage message)
-{
-    return message == InstanceMessage::Record ? "record" : "show";
-}
-
-std::optional<InstanceMessage> ParseWord(std::string_view text)
-{
-    if (text == "show")
-        return InstanceMessage::Show;
-    if (text == "record")
-        return InstanceMessage::Record;
-    return std::nullopt;
-}
 
 std::optional<sockaddr_un> Address(const std::string& path)
 {
@@ -169,13 +149,6 @@ private:
     std::string m_buffer;
     bool m_ended = false;
 };
-
-std::string_view WithoutLineFeed(std::string_view line)
-{
-    if (!line.empty() && line.back() == '\n')
-        line.remove_suffix(1);
-    return line;
-}
 
 // The peer's user, as the kernel saw it when the connection was made.
 std::optional<uid_t> PeerUser(int fd)
@@ -368,7 +341,7 @@ private:
             return;
         LineReader reader(peer);
         const auto line = reader.Next(deadline);
-        const auto message = line ? ParseWord(WithoutLineFeed(*line)) : std::nullopt;
+        const auto message = line ? ParseRequest(*line) : std::nullopt;
         if (!message || !WriteAll(peer, kAcknowledgement, deadline))
             return;
         auto confirmation = reader.Next(deadline);
@@ -453,9 +426,7 @@ bool SendToInstance(const std::wstring& socketPath, InstanceMessage message)
     // Only an instance of this user may hear what we ask.
     if (peer.Get() < 0 || PeerUser(peer.Get()) != ::geteuid())
         return false;
-    std::string line(Word(message));
-    line.push_back('\n');
-    if (!WriteAll(peer.Get(), line, deadline))
+    if (!WriteAll(peer.Get(), RequestLine(message), deadline))
         return false;
     LineReader reader(peer.Get());
     const auto answer = reader.Next(deadline);

@@ -1,6 +1,7 @@
 // One instance per user and session on Windows: a named mutex in the session's own namespace claims the name,
 // and a named pipe that only this user's processes on this machine may open carries the messages.
 #include "platform/InstanceChannel.h"
+#include "platform/InstanceProtocol.h"
 
 #include <windows.h>
 
@@ -18,31 +19,8 @@ namespace malvory {
 
 namespace {
 
-// The protocol, one line each, as on Linux: the client asks ("show"/"record"), the instance says it will act
-// ("ok"), and the client confirms ("go"); the instance acts only on the confirmation.
 using Clock = std::chrono::steady_clock;
-
-// A slow or silent peer cannot hold the channel longer than this, in all.
-constexpr auto kPeerDeadline = std::chrono::milliseconds(1000);
-// All a client waits: for a free pipe, the answer and the confirmation together.
-constexpr auto kClientDeadline = std::chrono::milliseconds(3000);
-constexpr DWORD kMaxMessageBytes = 64;
-constexpr std::string_view kAcknowledgement = "ok\n";
-constexpr std::string_view kConfirmation = "go\n";
-
-std::string_view Word(InstanceMessage message)
-{
-    return message == InstanceMessage::Record ? "record\n" : "show\n";
-}
-
-std::optional<InstanceMessage> ParseLine(std::string_view line)
-{
-    if (line == "show\n")
-        return InstanceMessage::Show;
-    if (line == "record\n")
-        return InstanceMessage::Record;
-    return std::nullopt;
-}
+using namespace instance_protocol;
 
 struct HandleCloser {
     void operator()(HANDLE handle) const
@@ -270,7 +248,7 @@ private:
         if (!GetNamedPipeClientProcessId(pipe, &client) || !SameUser(client))
             return;
         const auto line = ReadLine(pipe, deadline);
-        const auto message = line ? ParseLine(*line) : std::nullopt;
+        const auto message = line ? ParseRequest(*line) : std::nullopt;
         if (!message || !WriteAll(pipe, kAcknowledgement, deadline))
             return;
         auto confirmation = ReadLine(pipe, deadline);
@@ -315,10 +293,10 @@ InstanceClaim ClaimInstance(const std::wstring& address, InstanceChannel::Handle
     if (!mutex)
         return {};
     // The first instance of the name, or none: a pipe of that name made by anyone else is not ours to serve.
-    Handle pipe(Owned(CreateNamedPipeW(PipeName(address).c_str(),
-                                       PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                                       PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
-                                       kMaxMessageBytes, kMaxMessageBytes, 0, security.Attributes())));
+    Handle pipe(Owned(CreateNamedPipeW(
+        PipeName(address).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
+        static_cast<DWORD>(kMaxMessageBytes), static_cast<DWORD>(kMaxMessageBytes), 0, security.Attributes())));
     if (!pipe)
         return {};
     InstanceClaim claim;
@@ -356,7 +334,7 @@ bool SendToInstance(const std::wstring& address, InstanceMessage message)
     // Windows lets the process that has the user's last input hand the foreground on: the instance raises its
     // window itself.
     AllowSetForegroundWindow(server);
-    if (!WriteAll(pipe.get(), Word(message), deadline))
+    if (!WriteAll(pipe.get(), RequestLine(message), deadline))
         return false;
     const auto answer = ReadLine(pipe.get(), deadline);
     // Past the deadline we have given up: closing unconfirmed drops the request.
